@@ -1,0 +1,124 @@
+// The six C entry points over a Stream. Each validates its arguments and reports failure by
+// its result alone.
+#include "veltano/engine.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "packet.h"
+#include "stream.h"
+
+namespace {
+
+constexpr size_t kMinValues = 23;
+constexpr size_t kMaxValues = 220000;
+constexpr uint32_t kMaxLimitSeconds = 86400;
+constexpr float kMaxBankSample = 1.01f;
+
+bool finite_values(const double* values, size_t count) {
+  if (values == nullptr || count < kMinValues || count > kMaxValues) return false;
+  return std::all_of(values, values + count, [](double v) { return std::isfinite(v); });
+}
+
+// Reads every song; null on any malformed song, on more than 128 songs, or on values left over.
+bool read_setlist(const double* values, size_t count, std::vector<veltano::Song>& songs) {
+  veltano::Packet packet(values, count);
+  while (packet.left() > 0) {
+    if (songs.size() == veltano::kMaxSongs) return false;
+    songs.emplace_back();
+    if (!packet.song(songs.back())) return false;
+  }
+  return !songs.empty();
+}
+
+bool read_bank(const uint8_t* bytes, size_t length, float* bank) {
+  if (bytes == nullptr || length != VELTANO_BANK_BYTES) return false;
+  static_assert(VELTANO_BANK_BYTES == veltano::kBankSamples * sizeof(float));
+  static_assert(std::endian::native == std::endian::little);
+  std::memcpy(bank, bytes, length);
+  return std::all_of(bank, bank + veltano::kBankSamples, [](float sample) {
+    return std::isfinite(sample) && std::fabs(sample) <= kMaxBankSample;
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+VeltanoStream* veltano_new(const double* values, size_t count, const uint8_t* bank,
+                           size_t bank_length, uint32_t seconds) {
+  if (!finite_values(values, count)) return nullptr;
+  try {
+    std::vector<veltano::Song> songs;
+    if (!read_setlist(values, count, songs)) return nullptr;
+    songs.shrink_to_fit();
+    const uint64_t limit = uint64_t{std::min(seconds, kMaxLimitSeconds)} * 48000;
+    auto stream = std::make_unique<VeltanoStream>(std::move(songs), limit);
+    if (!read_bank(bank, bank_length, stream->bank.data())) return nullptr;
+    return stream.release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void veltano_render(VeltanoStream* stream, float* out, size_t n) {
+  if (stream == nullptr || out == nullptr || n == 0) return;
+  stream->render(out, n);
+}
+
+bool veltano_change(VeltanoStream* stream, const double* values, size_t count) {
+  if (stream == nullptr || !finite_values(values, count) || stream->songs.size() != 1) {
+    return false;
+  }
+  veltano::Packet packet(values, count);
+  veltano::Song song;
+  if (!packet.song(song) || packet.left() != 0) return false;
+  stream->volume.store(song.level, std::memory_order_relaxed);
+  stream->changes.offer(song);
+  return true;
+}
+
+bool veltano_jump(VeltanoStream* stream, size_t index) {
+  if (stream == nullptr || index >= stream->songs.size()) return false;
+  stream->jump.store(index, std::memory_order_release);
+  return true;
+}
+
+bool veltano_volume(VeltanoStream* stream, float level) {
+  if (!std::isfinite(level) || stream == nullptr || stream->songs.size() != 1) return false;
+  stream->volume.store(std::clamp(level, 0.0f, 1.0f), std::memory_order_relaxed);
+  return true;
+}
+
+size_t veltano_drain(VeltanoStream* stream, double* out, size_t max) {
+  if (stream == nullptr || out == nullptr || max > VELTANO_DRAIN_MAX) return 0;
+  out[0] = static_cast<double>(stream->published_clock.load(std::memory_order_acquire)) / 48000;
+  out[1] = stream->done.load(std::memory_order_acquire) ? 1.0 : 0.0;
+  out[2] = max == 0 ? 0.0 : static_cast<double>(stream->events.take_dropped());
+  size_t n = 0;
+  veltano::Event event;
+  while (n < max && stream->events.pop(event)) {
+    double* row = out + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * n;
+    row[0] = event.kind;
+    row[1] = static_cast<double>(event.time) / 48000;
+    row[2] = event.bar;
+    row[3] = event.beat;
+    row[4] = event.span / 48000;
+    row[5] = event.bpm10 / 10.0;
+    ++n;
+  }
+  out[3] = static_cast<double>(n);
+  return n;
+}
+
+}  // extern "C"
+
+namespace veltano {
+
+void release_stream(VeltanoStream* stream) noexcept { delete stream; }
+
+}  // namespace veltano

@@ -1,0 +1,104 @@
+// veltano-render: renders a song packet or setlist to a mono 16-bit 48 kHz WAV file through
+// the engine, the way the player does, and optionally writes the drained events as JSON.
+// Exit status 2 for bad input (nothing is written), 1 when writing fails.
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <vector>
+
+#include "packet_file.h"
+#include "render_options.h"
+#include "veltano/engine.h"
+#include "veltano/native_bank.h"
+#include "wav_file.h"
+
+namespace {
+
+using namespace veltano::render_tool;
+
+constexpr size_t kPieceFrames = 512;
+constexpr double kRate = 48000;
+
+int fail(int status, const std::string& message) {
+  std::fprintf(stderr, "veltano-render: %s\n", message.c_str());
+  return status;
+}
+
+// Drains every pending event into rows of [kind, time, bar, beat, span, bpm]; returns done.
+bool drain(VeltanoStream* stream, std::vector<double>& buffer, nlohmann::json& rows,
+           uint64_t& dropped) {
+  const size_t n = veltano_drain(stream, buffer.data(), VELTANO_DRAIN_MAX);
+  dropped += static_cast<uint64_t>(buffer[2]);
+  for (size_t i = 0; i < n; ++i) {
+    const double* event = buffer.data() + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * i;
+    rows.push_back({static_cast<int64_t>(event[0]), event[1], static_cast<int64_t>(event[2]),
+                    static_cast<int64_t>(event[3]), event[4], event[5]});
+  }
+  return buffer[1] == 1.0;
+}
+
+void write_events(const std::string& path, const nlohmann::json& rows, uint64_t dropped) {
+  const std::string partial = path + ".partial";
+  {
+    std::ofstream file(partial, std::ios::trunc);
+    file << nlohmann::json{{"events", rows}, {"dropped", dropped}}.dump() << '\n';
+    if (!file.flush()) {
+      std::remove(partial.c_str());
+      throw std::runtime_error("cannot write " + path);
+    }
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    std::remove(partial.c_str());
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::vector<double> values;
+  try {
+    options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    values = read_packet_file(options.packet_path);
+  } catch (const std::invalid_argument& error) {
+    return fail(2, std::string(error.what()) + "\n" + kUsage);
+  }
+
+  const auto bank = veltano::native_bank();
+  veltano::OwnedStream stream(
+      veltano_new(values.data(), values.size(), bank.data(), bank.size(), options.limit));
+  if (!stream) return fail(2, "invalid packet");
+  if (options.volume && !veltano_volume(stream.get(), *options.volume)) {
+    return fail(2, "--volume needs a packet with a single song");
+  }
+
+  try {
+    WavFile wav(options.out_path);
+    nlohmann::json rows = nlohmann::json::array();
+    uint64_t dropped = 0;
+    std::vector<double> drained(VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * VELTANO_DRAIN_MAX);
+    std::vector<float> piece(kPieceFrames);
+
+    const auto total = static_cast<uint64_t>(std::llround(options.seconds * kRate));
+    uint64_t rendered = 0;
+    bool done = false;
+    while (rendered < total && !done) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(kPieceFrames, total - rendered));
+      veltano_render(stream.get(), piece.data(), n);
+      done = drain(stream.get(), drained, rows, dropped);
+      // A finished stream's clock marks its last frame; the rest of the piece is padding.
+      const size_t keep = done ? static_cast<size_t>(
+                                     std::llround(drained[0] * kRate) - static_cast<int64_t>(rendered))
+                               : n;
+      wav.append(std::span(piece.data(), keep));
+      rendered += n;
+    }
+    if (options.events_path) write_events(*options.events_path, rows, dropped);
+    wav.commit();
+  } catch (const std::runtime_error& error) {
+    return fail(1, error.what());
+  }
+  return 0;
+}
