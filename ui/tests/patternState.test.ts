@@ -119,7 +119,8 @@ describe("patch", () => {
 
 test("edit merges one track only", () => {
   const base = defaultPattern();
-  const start = initialPatternState({ ...base, tracks: [...base.tracks, { steps: [0, 1, 0, 1], sound: 25, gain: 0.7 }] });
+  const second = { steps: [0, 1, 0, 1], sound: 25, gain: 0.7 };
+  const start = initialPatternState({ ...base, tracks: [...base.tracks, second] });
   const state = applied(edit(start, 1, { gain: 0.3, steps: [1, 1, 0, 1] }, stoppedConditions));
   expect(state.pattern.tracks).toEqual([base.tracks[0], { steps: [1, 1, 0, 1], sound: 25, gain: 0.3 }]);
   expect(state.undo).toHaveLength(1);

@@ -188,6 +188,6 @@ export const compoundGroupings: readonly string[] = (
   "23 32 223 232 322 333 2223 3322 3232 3323 3233 2333 32222 3332 22322 23222 33232 32332 23332 33322"
 ).split(" ");
 
-export const expertGroupings: readonly string[] = "32323 33223 23233 22333 333322 323323 332332 233233 333223 323232".split(
-  " ",
-);
+export const expertGroupings: readonly string[] = (
+  "32323 33223 23233 22333 333322 323323 332332 233233 333223 323232"
+).split(" ");

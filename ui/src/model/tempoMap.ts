@@ -97,9 +97,8 @@ export function rescaleMap(
   const map = pattern.map.map((row): MapRow => {
     const [rowBar, bpm, beats, den] = row;
     const changes = row[4];
-    return changes
-      ? [rowBar, scale(bpm), beats, den, changes.map(([position, changeBpm]): TempoChange => [position, scale(changeBpm)])]
-      : [rowBar, scale(bpm), beats, den];
+    if (!changes) return [rowBar, scale(bpm), beats, den];
+    return [rowBar, scale(bpm), beats, den, changes.map(([at, changeBpm]): TempoChange => [at, scale(changeBpm)])];
   });
   return { map, bpm: (map[0] as MapRow)[1] };
 }
