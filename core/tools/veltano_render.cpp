@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
       veltano_render(stream.get(), piece.data(), n);
       done = drain(stream.get(), drained, rows, dropped);
       // A finished stream's clock marks its last frame; the rest of the piece is padding.
-      const size_t keep = done ? static_cast<size_t>(
-                                     std::llround(drained[0] * kRate) - static_cast<int64_t>(rendered))
+      const size_t keep = done ? static_cast<size_t>(std::llround(drained[0] * kRate) -
+                                                     static_cast<int64_t>(rendered))
                                : n;
       wav.append(std::span(piece.data(), keep));
       rendered += n;

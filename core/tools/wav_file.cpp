@@ -36,7 +36,8 @@ std::string wav_header(uint32_t samples) {
 }
 
 WavFile::WavFile(std::string path)
-    : path_(std::move(path)), partial_path_(path_ + ".partial"),
+    : path_(std::move(path)),
+      partial_path_(path_ + ".partial"),
       file_(partial_path_, std::ios::binary | std::ios::trunc) {
   if (!file_) throw std::runtime_error("cannot create " + partial_path_);
   file_ << wav_header(0);
