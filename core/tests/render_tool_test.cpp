@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -56,7 +57,7 @@ std::string read_all(const std::string& path) {
 }
 
 TEST_F(RenderTool, RendersTheDefaultPatternToWavAndEvents) {
-  const std::string packet = std::string(VELTANO_SOURCE_DIR) + "/core/tools/default-pattern.json";
+  const std::string packet = std::string(VELTANO_SOURCE_DIR) + "/core/songs/default-pattern.json";
   const ToolRun result = run("--packet " + packet + " --seconds 2.25 --out " + path("click.wav") +
                              " --events " + path("events.json"));
   ASSERT_EQ(result.status, 0) << result.errors;

@@ -40,6 +40,13 @@ inline uint32_t to_word(double x) {
   return static_cast<uint32_t>(static_cast<uint64_t>(to_i64(x)));
 }
 
+// Nearest integer, halves away from zero, as std::round, but inline on every target: the
+// difference from the truncated value is exact for doubles.
+inline double round_half_away(double x) {
+  const double whole = std::trunc(x);
+  return std::fabs(x - whole) >= 0.5 ? whole + std::copysign(1.0, x) : whole;
+}
+
 template <typename T>
 constexpr T clamp_to(T value, T low, T high) {
   return value < low ? low : (value > high ? high : value);

@@ -260,14 +260,14 @@ void Transport::render(float* out, size_t n, const float* bank) {
       return;
     }
     const double now = static_cast<double>(frames);
-    if (std::round(next_tick) <= now && !tick(out, i, n)) return;
+    if (round_half_away(next_tick) <= now && !tick(out, i, n)) return;
 
-    if (now >= std::round(poly_time())) {
+    if (now >= round_half_away(poly_time())) {
       if (bar >= 0 && !muted) start_voice(kPolySlot, kPolyGain);
       poly_count += 1;
     }
 
-    const double until = std::round(std::min(next_tick, poly_time()));
+    const double until = round_half_away(std::min(next_tick, poly_time()));
     size_t k = until > now ? static_cast<size_t>(until - now) : 1;
     k = std::min(k, n - i);
     mix(out + i, k, bank);
