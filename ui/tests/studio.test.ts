@@ -70,17 +70,17 @@ describe("starting", () => {
   });
 
   const ownClick: Pattern = { ...defaultPattern(), sampleKey: "a".repeat(64), tracks: [{ steps: [2, 1, 1, 1], sound: 50, gain: 1 }] };
-  test.each([
-    ["a 129-song setlist", defaultPattern(), Array.from({ length: 129 }, () => ({ ...defaultPattern(), end: 1 }))],
-    ["a pattern with the user's own click", ownClick, null],
-    ["a start with an offset", defaultPattern(), null, { offset: 0.08 }],
-  ] as const)("%s goes to the web host", async (_name, pattern, program, extra = {}) => {
+  test.each<[string, Pattern, Pattern[] | null, number]>([
+    ["a 129-song setlist", defaultPattern(), Array.from({ length: 129 }, () => ({ ...defaultPattern(), end: 1 })), 0],
+    ["a pattern with the user's own click", ownClick, null, 0],
+    ["a start with an offset", defaultPattern(), null, 0.08],
+  ])("%s goes to the web host", async (_name, pattern, program, offset) => {
     const { studio, host, web } = studioWith();
-    expect(await studio.start(pattern, { program, ...extra })).toBe(true);
+    expect(await studio.start(pattern, { program, offset })).toBe(true);
     expect(host.requests).toEqual([]);
     expect(web.played).toHaveLength(1);
     expect(web.played[0]?.program?.length ?? 0).toBe(program?.length ?? 0);
-    expect(web.played[0]?.start).toBe(10 + ("offset" in extra ? extra.offset : 0));
+    expect(web.played[0]?.start).toBe(10 + offset);
   });
 });
 

@@ -34,7 +34,7 @@ function base64(samples: Float32Array): string {
 
 const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function render(plan: ClockPlan): Promise<ClockResult> {
+async function prepare(plan: ClockPlan) {
   const context = new OfflineAudioContext({ numberOfChannels: 3, length: plan.frames, sampleRate: rate });
   const node = await createClock(context, await loadEngine());
   const gain = new GainNode(context, { gain: plan.gain });
@@ -62,15 +62,35 @@ async function render(plan: ClockPlan): Promise<ClockResult> {
   };
   void context.suspend(0).then(() => post({ ...plan.start, ...(backing ? { backing } : {}) }));
   for (const { seconds, message } of plan.later ?? []) void context.suspend(seconds).then(() => post(message));
+  return { context, messages };
+}
+
+async function render(plan: ClockPlan): Promise<ClockResult> {
+  const { context, messages } = await prepare(plan);
   const rendered = await context.startRendering();
   // Messages cross threads after the last quantum; wait until they stop arriving.
   for (let count = -1; count !== messages.length; await settle(100)) count = messages.length;
   return { channels: [0, 1, 2].map((c) => base64(rendered.getChannelData(c))), messages };
 }
 
+/** Milliseconds that rendering the plan took, the waits for its messages excluded. */
+async function timeClock(plan: ClockPlan): Promise<number> {
+  const { context } = await prepare(plan);
+  let held = 0;
+  const began = performance.now();
+  context.addEventListener("statechange", () => {
+    if (context.state === "suspended") held -= performance.now();
+    else if (held < 0) held += performance.now();
+  });
+  await context.startRendering();
+  return performance.now() - began - held;
+}
+
 declare global {
   interface Window {
     renderClock: typeof render;
+    timeClock: typeof timeClock;
   }
 }
 window.renderClock = render;
+window.timeClock = timeClock;
