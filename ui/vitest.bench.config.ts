@@ -3,7 +3,7 @@ import { e2eConfig } from "./vitest.e2e.config.ts";
 
 // Benchmarks in Chromium print figures; they are not part of the test command.
 export const benchConfig = defineConfig({
-  test: { ...e2eConfig.test, include: ["e2e/**/*.bench.ts"], testTimeout: 600_000 },
+  test: { ...e2eConfig.test, include: ["e2e/**/*.bench.ts", "tests/**/*.bench.ts"], testTimeout: 600_000 },
 });
 
 // Vitest reads the config from the module's default export.
