@@ -193,10 +193,7 @@ test.each(handMade)("the engine plays %s as the model times it", async (name, so
   expect(await crossCheck(name, songs, bars)).toEqual([]);
 });
 
-// Known engine fault: a tempo point inside the last step of a row's first bar bends that step, but the
-// engine forgets it at the next downbeat and plays on at the row's earlier tempo, while the model (and
-// a live change, which reloads the map) continues at the point's tempo. This turns red once fixed.
-test.fails("the engine keeps a tempo point from inside the last step of a row's first bar", async () => {
+test("the engine keeps a tempo point from inside the last step of a row's first bar", async () => {
   const song = pattern({ map: [[0, 120, 4, 4, [[3.5, 60]]]] });
   expect(await crossCheck("last-step tempo point", [song], 3)).toEqual([]);
 });

@@ -8,7 +8,7 @@ const pattern = (fields: Partial<Pattern>): Pattern => ({ ...defaultPattern(), .
 
 describe("packSong", () => {
   test("the default pattern is the engine's default song", () => {
-    const file = new URL("../../core/tools/default-pattern.json", import.meta.url);
+    const file = new URL("../../core/songs/default-pattern.json", import.meta.url);
     expect(buildPacket(defaultPattern())).toEqual(JSON.parse(readFileSync(file, "utf8")));
   });
 
