@@ -1,0 +1,254 @@
+"""End-to-end tests of the real desktop application under X, driven through WebKitWebDriver.
+
+Run by scripts/test as: xvfb-run -a python3 app/e2e/desktop_test.py build/release/bin/veltano
+"""
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Driver  # noqa: E402
+
+BINARY = None
+ENTRY = "veltano://app/index.html"
+BRIDGE = "const bridge = window.__VELTANO_BRIDGE__;"
+
+
+def window_state():
+    """The main window's _NET_WM_STATE atoms, as the window manager keeps them."""
+    out = subprocess.run(["xprop", "-name", "Veltano", "_NET_WM_STATE"], capture_output=True, text=True).stdout
+    return out.split("=", 1)[1].strip() if "=" in out else ""
+
+
+class App:
+    """One run of the application; the data folder may be shared between runs."""
+
+    def __init__(self, data_home, extra_args=(), log_name="app.log"):
+        env = dict(os.environ, XDG_DATA_HOME=data_home, XDG_CACHE_HOME=os.path.join(data_home, "cache"))
+        self.log = open(os.path.join(data_home, log_name), "a")
+        self.driver = Driver(BINARY, ["--automation", *extra_args], env, self.log)
+        self.driver.navigate(ENTRY)
+
+    def close(self):
+        self.driver.quit()
+        self.log.close()
+
+
+class DesktopApp(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.home = tempfile.mkdtemp(prefix="veltano-e2e-")
+        cls.export_path = os.path.join(cls.home, "exports", "Veltano-backup.json")
+        os.makedirs(os.path.dirname(cls.export_path))
+        cls.app = App(cls.home, [f"--automation-save-path={cls.export_path}"])
+        cls.driver = cls.app.driver
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app.close()
+        shutil.rmtree(cls.home, ignore_errors=True)
+
+    def run_async(self, script, timeout=60):
+        result = self.driver.execute_async(BRIDGE + script, timeout=timeout)
+        if "error" in result:
+            self.fail(f"page error: {result['error']}")
+        return result["ok"]
+
+    def invoke(self, command, args):
+        """The settled outcome of one invoke: ("ok", value) or ("error", value)."""
+        result = self.driver.execute_async(
+            BRIDGE + "try { return ['ok', await bridge.invoke(...args)]; } catch (e) { return ['error', e]; }",
+            command, args)
+        return tuple(result["ok"])
+
+    def test_page_comes_from_the_secure_origin_with_the_policy(self):
+        facts = self.run_async("""
+            const response = await fetch('index.html');
+            const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode('abc'));
+            const inline = document.createElement('script');
+            inline.textContent = 'window.inlineRan = true';
+            document.head.append(inline);
+            const db = await new Promise((resolve, reject) => {
+              const open = indexedDB.open('veltano.e2e', 1);
+              open.onsuccess = () => resolve(open.result.name);
+              open.onerror = () => reject(String(open.error));
+            });
+            const audio = new AudioContext();
+            await audio.audioWorklet.addModule(URL.createObjectURL(new Blob(
+              ["registerProcessor('nothing', class extends AudioWorkletProcessor { process() { return false; } })"],
+              {type: 'text/javascript'})));
+            await audio.close();
+            return {
+              href: location.href, origin: location.origin, secure: isSecureContext,
+              policy: response.headers.get('content-security-policy'),
+              type: response.headers.get('content-type'),
+              digest: Array.from(new Uint8Array(digest).slice(0, 4)),
+              inlineRan: window.inlineRan === true, db, title: document.title,
+            };
+        """)
+        self.assertEqual(facts["href"], ENTRY)
+        self.assertEqual(facts["origin"], "veltano://app")
+        self.assertTrue(facts["secure"])
+        self.assertEqual(facts["type"], "text/html; charset=utf-8")
+        for directive in ["default-src 'self'", "script-src 'self' blob: 'wasm-unsafe-eval'",
+                          "style-src 'self' 'unsafe-inline'", "img-src 'self' data: blob:",
+                          "worker-src 'self' blob:", "media-src 'self' blob: data:", "object-src 'none'"]:
+            self.assertIn(directive, facts["policy"])
+        self.assertEqual(facts["digest"], [0xba, 0x78, 0x16, 0xbf])
+        self.assertFalse(facts["inlineRan"], "the policy blocks inline scripts")
+        self.assertEqual(facts["db"], "veltano.e2e")
+        self.assertEqual(facts["title"], "Veltano")
+
+    def test_invoke_round_trips(self):
+        self.assertEqual(self.invoke("review_info", {}), ("ok", None))
+        self.assertEqual(self.invoke("request_review", {}), ("ok", False))
+        self.assertEqual(self.invoke("open_support", {"action": "nothing"}), ("ok", False))
+        self.assertEqual(self.invoke("instrument_midi", {"request": {"action": "list"}, "events": None}),
+                         ("error", None))
+        kind, text = self.invoke("Review_info", {})
+        self.assertEqual(kind, "error")
+        self.assertIn("Review_info", text)
+        kind, text = self.invoke("mini", {"enabled": "true"})
+        self.assertEqual(kind, "error")
+        self.assertIn("mini", text)
+        self.assertIn('"enabled"', text)
+        self.assertEqual(self.run_async("return await bridge.version();"), "0.14.4")
+
+    def test_channel_delivers_in_order_when_the_host_sends_fast(self):
+        result = self.run_async("""
+            const seen = [];
+            let ended;
+            const finished = new Promise((resolve) => { ended = resolve; });
+            const channel = bridge.channel((message) => {
+              seen.push(message.n);
+              if (message.n === 4999) ended();
+            });
+            const count = await bridge.invoke('automation_channel', {count: 5000, channel});
+            await Promise.race([finished, new Promise((resolve) => setTimeout(resolve, 20000))]);
+            return {count, seen: seen.length, ordered: seen.every((n, i) => n === i)};
+        """)
+        self.assertEqual(result, {"count": 5000, "seen": 5000, "ordered": True})
+
+    def test_channel_holds_early_messages_until_the_gap_is_filled(self):
+        result = self.run_async("""
+            const seen = [];
+            const channel = bridge.channel((message) => {
+              if (message === 'boom') throw new Error('handler failure');
+              seen.push(message);
+            });
+            const id = Number(channel.slice(channel.lastIndexOf(':') + 1));
+            const errors = [];
+            window.addEventListener('error', (event) => { event.preventDefault(); errors.push(event.message); });
+            for (const packet of [{index: 2, message: 'c'}, {index: 4, end: true}, {index: 0, message: 'a'},
+                                  {index: 1, message: 'boom'}, {index: 3, message: 'd'},
+                                  {index: 5, message: 'after the end'}]) {
+              bridge.deliver(id, packet);
+            }
+            await new Promise((resolve) => setTimeout(resolve, 50));
+            return {seen, errors: errors.length};
+        """)
+        self.assertEqual(result["seen"], ["a", "c", "d"])
+        self.assertEqual(result["errors"], 1, "a handler's exception is re-thrown once, asynchronously")
+
+    def test_mini_changes_and_restores_size_and_keep_above(self):
+        size = "return [innerWidth, innerHeight];"
+        self.assertEqual(self.driver.execute(size), [1160, 820])
+        self.assertNotIn("ABOVE", window_state())
+        self.assertEqual(self.invoke("mini", {"enabled": True}), ("ok", None))
+        self.assertEqual(self.invoke("mini", {"enabled": True}), ("ok", None))
+        self.assertEqual(self.wait_for(size, [390, 600]), [390, 600])
+        self.assertIn("_NET_WM_STATE_ABOVE", window_state())
+        self.assertEqual(self.invoke("mini", {"enabled": False}), ("ok", None))
+        self.assertEqual(self.wait_for(size, [1160, 820]), [1160, 820])
+        self.assertNotIn("ABOVE", window_state())
+        self.assertEqual(self.invoke("mini", {"enabled": False}), ("ok", None))
+
+    def wait_for(self, script, expected, seconds=5):
+        deadline = time.monotonic() + seconds
+        value = self.driver.execute(script)
+        while value != expected and time.monotonic() < deadline:
+            time.sleep(0.05)
+            value = self.driver.execute(script)
+        return value
+
+    def test_document_export_arrives_in_chunks_and_is_saved(self):
+        with open(self.export_path, "w") as old:
+            old.write("an older backup that must be replaced whole " * 100000)
+        result = self.run_async("""
+            const size = 2.5 * 1048576;
+            const content = new Uint8Array(size);
+            for (let i = 0; i < size; i++) content[i] = (i * 7 + (i >> 11)) & 255;
+            const name = 'Veltano-backup.json';
+            const id = await bridge.invoke('begin_document', {name, size});
+            const offsets = [], replies = [];
+            for (let offset = 0; offset < size; offset += 1048576) {
+              const chunk = content.subarray(offset, Math.min(offset + 1048576, size));
+              offsets.push(offset);
+              replies.push(await bridge.invoke('document_chunk', chunk, {headers: {
+                'x-veltano-document': String(id), 'x-veltano-offset': String(offset)}}));
+            }
+            await bridge.invoke('save_document', {id});
+            let again;
+            try { await bridge.invoke('save_document', {id}); } catch (error) { again = error; }
+            const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', content));
+            return {offsets, replies, again, digest: Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('')};
+        """)
+        self.assertEqual(result["offsets"], [0, 1048576, 2097152])
+        self.assertEqual(result["replies"], [1048576, 2097152, 2621440])
+        self.assertEqual(result["again"], "incomplete")
+        with open(self.export_path, "rb") as saved:
+            data = saved.read()
+        self.assertEqual(len(data), 2621440)
+        self.assertEqual(hashlib.sha256(data).hexdigest(), result["digest"])
+        self.assertEqual(os.listdir(os.path.dirname(self.export_path)), ["Veltano-backup.json"])
+
+    def test_reload_discards_a_document_transfer(self):
+        id_ = self.invoke("begin_document", {"name": "Veltano-pattern.veltano", "size": 10})[1]
+        self.driver.refresh()
+        outcome = self.driver.execute_async(
+            BRIDGE + "try { return await bridge.invoke('document_chunk', new Uint8Array(10), {headers: {"
+            "'x-veltano-document': String(args[0]), 'x-veltano-offset': '0'}}); } catch (e) { return 'rejected: ' + e; }",
+            id_)
+        self.assertEqual(outcome, {"ok": "rejected: id"})
+
+
+class Storage(unittest.TestCase):
+    def test_storage_survives_a_restart(self):
+        home = tempfile.mkdtemp(prefix="veltano-e2e-storage-")
+        try:
+            first = App(home)
+            first.driver.execute("localStorage.setItem('veltano.probe', 'kept')")
+            first.close()
+            second = App(home)
+            kept = second.driver.execute("return localStorage.getItem('veltano.probe')")
+            second.close()
+            self.assertEqual(kept, "kept")
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+
+
+def start_window_manager():
+    """Keep-above and maximise are window-manager state: run a real one on the test display."""
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+        if "window id" in probe.stdout:
+            return manager
+        time.sleep(0.1)
+    manager.kill()
+    raise RuntimeError("the window manager did not start")
+
+
+if __name__ == "__main__":
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    manager = start_window_manager()
+    try:
+        unittest.main(verbosity=2)
+    finally:
+        manager.terminate()

@@ -1,0 +1,63 @@
+// The command bridge between the page and the host.
+//
+// Transport: a WebKit script message handler with replies carries {command, args, headers} with
+// JSON arguments. Raw bytes (document_chunk) travel as the body of a POST to
+// veltano://app/__bridge/<command> with their text headers, since WebKit hands script messages to
+// the host as JSON-like values, which would turn a 1 MiB chunk into a million object keys. Both
+// are answered with a JSON text {"ok": value} or {"error": value}. Channel messages go the other
+// way as script evaluations of the bridge's deliver(callback, {index, message} | {index, end}).
+//
+// The page sees window.__VELTANO_BRIDGE__ (see bridge_script.cpp).
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "shell/main_thread.h"
+
+namespace veltano::shell {
+
+// The script placed in every page before its own scripts run.
+const std::string& bridge_script();
+
+class Bridge {
+ public:
+  // `dispatch` answers false for a name that is not a command.
+  using Dispatch = std::function<bool(const commands::Request&, commands::Reply)>;
+
+  Bridge(WebKitUserContentManager* content, MainThread& main_thread, Dispatch dispatch);
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  void attach(WebKitWebView* view) { view_ = view; }
+  void detach() { view_ = nullptr; }
+
+  // A page started loading: channels of the old page are gone.
+  void page_started() { ++page_; }
+
+  std::shared_ptr<commands::Channel> open_channel(std::uint32_t callback);
+
+  // A POST to the scheme's bridge endpoint: the command's raw body and headers.
+  void handle_raw(WebKitURISchemeRequest* request, const std::string& command);
+
+ private:
+  class PageChannel;
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  void handle(JSCValue* message, WebKitScriptMessageReply* reply);
+  void run(commands::Request request, std::function<void(const std::string&)> send);
+  void evaluate(std::uint64_t page, const std::string& script);
+
+  MainThread& main_thread_;
+  Dispatch dispatch_;
+  WebKitWebView* view_ = nullptr;  // event loop only
+  std::atomic<std::uint64_t> page_{0};
+};
+
+}  // namespace veltano::shell
