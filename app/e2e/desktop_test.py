@@ -2,7 +2,9 @@
 
 Run by scripts/test as: xvfb-run -a python3 app/e2e/desktop_test.py build/release/bin/veltano
 """
+import array
 import hashlib
+import json
 import os
 import shutil
 import subprocess
@@ -16,6 +18,21 @@ from webdriver import Driver  # noqa: E402
 
 BINARY = None
 ENTRY = "veltano://app/index.html"
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+with open(os.path.join(ROOT, "core", "songs", "default-pattern.json")) as song:
+    DEFAULT_PATTERN = json.load(song)
+
+
+def null_sink_peak(seconds):
+    """The loudest sample the default sink's monitor carries over the next `seconds`."""
+    frames = int(48000 * seconds)
+    recorder = subprocess.Popen(["parec", "--device=@DEFAULT_MONITOR@", "--format=float32le", "--rate=48000",
+                                 "--channels=2", "--raw", "--latency-msec=20"], stdout=subprocess.PIPE)
+    with recorder:
+        data = recorder.stdout.read(frames * 8)
+        recorder.kill()
+    samples = array.array("f", data[: len(data) // 4 * 4])
+    return max((abs(x) for x in samples), default=0.0), len(samples) // 2
 BRIDGE = "const bridge = window.__VELTANO_BRIDGE__;"
 
 
@@ -155,6 +172,38 @@ class DesktopApp(unittest.TestCase):
         self.assertEqual(result["seen"], ["a", "c", "d"])
         self.assertEqual(result["errors"], 1, "a handler's exception is re-thrown once, asynchronously")
 
+    def test_start_audio_plays_into_the_null_sink_until_a_reload(self):
+        result = self.run_async("""
+            window.feedPackets = [];
+            const feed = bridge.channel((packet) => window.feedPackets.push(packet));
+            const answer = await bridge.invoke('start_audio', {run: 41, values: args[0], seconds: 0, feed});
+            await new Promise((resolve) => setTimeout(resolve, 600));
+            return {answer, packets: window.feedPackets.length};
+        """.replace("args[0]", json.dumps(DEFAULT_PATTERN)))
+        self.assertEqual(result["answer"], True)
+        self.assertGreater(result["packets"], 0)
+        playing_peak, frames = null_sink_peak(1.0)
+        self.assertEqual(frames, 48000)
+        self.assertGreater(playing_peak, 0.05, "the click reaches the default output")
+        feed = self.driver.execute("""
+            const packets = window.feedPackets;
+            const steps = packets.flatMap((p) => p.events).filter((e) => e[0] === 1);
+            return {runs: [...new Set(packets.map((p) => p.run))], keys: Object.keys(packets[0]),
+                    steps: steps.length, callbacks: packets[packets.length - 1].callbacks};
+        """)
+        self.assertEqual(feed["runs"], [41])
+        self.assertEqual(feed["keys"], ["run", "position", "latency", "missing", "events", "reason", "callbacks",
+                                        "peak", "xruns"])
+        self.assertGreaterEqual(feed["steps"], 3, "120 bpm quarters over more than 1.5 s")
+        self.assertGreater(feed["callbacks"], 0)
+
+        self.driver.refresh()
+        time.sleep(0.3)
+        silent_peak, _ = null_sink_peak(1.0)
+        self.assertLess(silent_peak, 1e-4, "a reload stops native playback")
+        self.assertEqual(self.invoke("control_audio", {"run": 41, "control": {"action": "stop"}}), ("ok", False),
+                         "the reloaded page finds no session")
+
     def test_mini_changes_and_restores_size_and_keep_above(self):
         size = "return [innerWidth, innerHeight];"
         self.assertEqual(self.driver.execute(size), [1160, 820])
@@ -232,6 +281,28 @@ class Storage(unittest.TestCase):
             shutil.rmtree(home, ignore_errors=True)
 
 
+class ServeWithoutDisplay(unittest.TestCase):
+    def test_serves_the_embedded_interface_on_the_loopback(self):
+        import urllib.error
+        import urllib.request
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        server = subprocess.Popen([BINARY, "--serve=0"], env=env, stdout=subprocess.PIPE, text=True)
+        try:
+            address = server.stdout.readline().split()[-1]
+            self.assertRegex(address, r"^http://127\.0\.0\.1:\d+/$")
+            with urllib.request.urlopen(address) as page:
+                self.assertEqual(page.headers["Content-Type"], "text/html; charset=utf-8")
+                self.assertIn("script-src 'self' blob: 'wasm-unsafe-eval'", page.headers["Content-Security-Policy"])
+                self.assertIn(b"<title>Veltano</title>", page.read())
+            with self.assertRaises(urllib.error.HTTPError) as missing:
+                urllib.request.urlopen(address + "no-such-file.js")
+            self.assertEqual(missing.exception.code, 404)
+        finally:
+            server.kill()
+            server.wait()
+            server.stdout.close()
+
+
 def start_window_manager():
     """Keep-above and maximise are window-manager state: run a real one on the test display."""
     manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -252,3 +323,4 @@ if __name__ == "__main__":
         unittest.main(verbosity=2)
     finally:
         manager.terminate()
+        manager.wait()

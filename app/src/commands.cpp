@@ -39,6 +39,13 @@ class Arguments {
     return value.get<std::string>();
   }
 
+  void number_array(const char* key) {
+    const json& value = get(key);
+    bool numbers = value.is_array();
+    for (const auto& item : value) numbers = numbers && item.is_number();
+    if (!numbers) fail(key, "expected an array of numbers");
+  }
+
   void object(const char* key) {
     if (!get(key).is_object()) fail(key, "expected an object");
   }
@@ -57,6 +64,12 @@ class Arguments {
   std::shared_ptr<Channel> optional_channel(const char* key) {
     if (get(key).is_null()) return nullptr;
     return channel(key);
+  }
+
+  // An absent key reads as null.
+  void optional_u32(const char* key) {
+    const json* args = std::get_if<json>(&request_.body);
+    if (args && args->is_object() && args->contains(key) && !(*args)[key].is_null()) u32(key);
   }
 
   const json& all() const { return std::get<json>(request_.body); }
@@ -118,12 +131,17 @@ bool dispatch(Context& context, const Request& request, Reply reply) {
       shell::recital(context.window, args.boolean("enabled"));
       reply.resolve(nullptr);
     } else if (name == "start_audio") {
-      // The player reads run, values, seconds and midiSession itself; the channel is ours.
+      args.u32("run");
+      args.number_array("values");
+      args.u32("seconds");
       Feed feed = feed_of(args.channel("feed"));
+      args.optional_u32("midiSession");
       run_async(context, std::move(reply), [&context, request_args = args.all(), feed] {
         return context.playback.start_audio(request_args, feed);
       });
     } else if (name == "control_audio") {
+      args.u32("run");
+      args.object("control");  // its action and fields are the player's to read
       run_async(context, std::move(reply), [&context, request_args = args.all()] {
         return context.playback.control_audio(request_args);
       });

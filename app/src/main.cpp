@@ -13,6 +13,8 @@
 
 #include "commands.h"
 #include "document.h"
+#include "playback.h"
+#include "playback_commands.h"
 #include "shell/automation_commands.h"
 #include "shell/desktop_shell.h"
 #include "shell/http_server.h"
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
   // Shared state, in this order: the window-mode slot, the document slot, the player.
   shell::WindowModeSlot window_mode;
   document::Documents documents;
+  playback::Player player;  // starts the "veltano-output" thread
   // Advanced on every page start so the MIDI service refuses the old page's work.
   std::atomic<std::uint64_t> midi_generation{0};
 
@@ -115,6 +118,7 @@ int main(int argc, char** argv) {
       .page_started =
           [&] {
             documents.reset();
+            player.reset();
             midi_generation.fetch_add(1);
           },
   });
@@ -126,7 +130,12 @@ int main(int argc, char** argv) {
       .save_dialog = desktop->save_dialog(),
       .links = desktop->links(),
       .runtime = runtime,
-      .playback = {},
+      .playback =
+          {
+              .start_audio = [&player](const nlohmann::json& args,
+                                       commands::Feed feed) { return playback::start_audio(player, args, feed); },
+              .control_audio = [&player](const nlohmann::json& args) { return playback::control_audio(player, args); },
+          },
       .open_channel = [&](std::uint32_t callback) { return desktop->open_channel(callback); },
       .support_address = support_address(),
   };

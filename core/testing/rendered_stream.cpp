@@ -6,7 +6,9 @@
 
 namespace veltano::testing {
 
-int64_t DrainedEvent::frame() const { return std::llround(time * 48000); }
+int64_t DrainedEvent::frame() const {
+  return std::llround(time * 48000);
+}
 
 RenderedStream::RenderedStream(const std::vector<double>& packet, uint32_t seconds) {
   const auto bank = native_bank();
@@ -27,8 +29,8 @@ Drained RenderedStream::drain(size_t max) {
   Drained drained{buffer[0], buffer[1] == 1.0, buffer[2], {}};
   for (size_t i = 0; i < n; ++i) {
     const double* e = buffer.data() + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * i;
-    drained.events.push_back({static_cast<int>(e[0]), e[1], static_cast<int>(e[2]),
-                              static_cast<int>(e[3]), e[4], e[5]});
+    drained.events.push_back(
+        {static_cast<int>(e[0]), e[1], static_cast<int>(e[2]), static_cast<int>(e[3]), e[4], e[5]});
   }
   return drained;
 }

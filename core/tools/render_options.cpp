@@ -34,7 +34,7 @@ uint32_t parse_whole_seconds(const std::string& option, const std::string& text)
 
 const char* const kUsage =
     "usage: veltano-render --packet FILE --seconds S --out OUT.wav [--events EVENTS.json] "
-    "[--limit SECONDS] [--volume V]";
+    "[--samples RAW.f32] [--limit SECONDS] [--volume V]";
 
 Options parse_options(const std::vector<std::string>& arguments) {
   Options options;
@@ -57,6 +57,8 @@ Options parse_options(const std::vector<std::string>& arguments) {
       have_out = !value.empty();
     } else if (option == "--events") {
       options.events_path = value;
+    } else if (option == "--samples") {
+      options.samples_path = value;
     } else if (option == "--limit") {
       options.limit = parse_whole_seconds(option, value);
     } else if (option == "--volume") {

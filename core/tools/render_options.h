@@ -13,6 +13,7 @@ struct Options {
   double seconds = 0;
   std::string out_path;
   std::optional<std::string> events_path;
+  std::optional<std::string> samples_path;  // raw little-endian f32, as the engine made them
   uint32_t limit = 0;
   std::optional<float> volume;
 };

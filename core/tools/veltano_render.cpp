@@ -1,12 +1,14 @@
 // veltano-render: renders a song packet or setlist to a mono 16-bit 48 kHz WAV file through
-// the engine, the way the player does, and optionally writes the drained events as JSON.
+// the engine, the way the player does, and optionally writes the drained events as JSON and
+// the engine's own float samples.
 // Exit status 2 for bad input (nothing is written), 1 when writing fails.
 #include <cstdio>
-#include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
 
+#include "output_file.h"
 #include "packet_file.h"
 #include "render_options.h"
 #include "veltano/engine.h"
@@ -38,22 +40,6 @@ bool drain(VeltanoStream* stream, std::vector<double>& buffer, nlohmann::json& r
   return buffer[1] == 1.0;
 }
 
-void write_events(const std::string& path, const nlohmann::json& rows, uint64_t dropped) {
-  const std::string partial = path + ".partial";
-  {
-    std::ofstream file(partial, std::ios::trunc);
-    file << nlohmann::json{{"events", rows}, {"dropped", dropped}}.dump() << '\n';
-    if (!file.flush()) {
-      std::remove(partial.c_str());
-      throw std::runtime_error("cannot write " + path);
-    }
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::remove(partial.c_str());
-    throw std::runtime_error("cannot write " + path);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +62,10 @@ int main(int argc, char** argv) {
 
   try {
     WavFile wav(options.out_path);
+    std::optional<OutputFile> events;
+    if (options.events_path) events.emplace(*options.events_path);
+    std::optional<OutputFile> raw;
+    if (options.samples_path) raw.emplace(*options.samples_path);
     nlohmann::json rows = nlohmann::json::array();
     uint64_t dropped = 0;
     std::vector<double> drained(VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * VELTANO_DRAIN_MAX);
@@ -89,13 +79,18 @@ int main(int argc, char** argv) {
       veltano_render(stream.get(), piece.data(), n);
       done = drain(stream.get(), drained, rows, dropped);
       // A finished stream's clock marks its last frame; the rest of the piece is padding.
-      const size_t keep = done ? static_cast<size_t>(
-                                     std::llround(drained[0] * kRate) - static_cast<int64_t>(rendered))
+      const size_t keep = done ? static_cast<size_t>(std::llround(drained[0] * kRate) -
+                                                     static_cast<int64_t>(rendered))
                                : n;
       wav.append(std::span(piece.data(), keep));
+      if (raw) raw->write({reinterpret_cast<const char*>(piece.data()), keep * sizeof(float)});
       rendered += n;
     }
-    if (options.events_path) write_events(*options.events_path, rows, dropped);
+    if (events) {
+      events->write(nlohmann::json{{"events", rows}, {"dropped", dropped}}.dump() + "\n");
+      events->commit();
+    }
+    if (raw) raw->commit();
     wav.commit();
   } catch (const std::runtime_error& error) {
     return fail(1, error.what());

@@ -1,9 +1,6 @@
 #include "wav_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <stdexcept>
-#include <vector>
 
 namespace veltano::render_tool {
 namespace {
@@ -35,41 +32,22 @@ std::string wav_header(uint32_t samples) {
   return out;
 }
 
-WavFile::WavFile(std::string path)
-    : path_(std::move(path)), partial_path_(path_ + ".partial"),
-      file_(partial_path_, std::ios::binary | std::ios::trunc) {
-  if (!file_) throw std::runtime_error("cannot create " + partial_path_);
-  file_ << wav_header(0);
-}
-
-WavFile::~WavFile() {
-  if (!committed_) {
-    file_.close();
-    std::remove(partial_path_.c_str());
-  }
-}
+WavFile::WavFile(std::string path) : file_(std::move(path)) { file_.write(wav_header(0)); }
 
 void WavFile::append(std::span<const float> samples) {
-  std::vector<char> bytes;
+  std::string bytes;
   bytes.reserve(samples.size() * 2);
   for (float sample : samples) {
     const float scaled = std::clamp(32767.0f * sample, -32768.0f, 32767.0f);
-    const auto value = static_cast<uint16_t>(static_cast<int16_t>(scaled));  // truncates
-    bytes.push_back(static_cast<char>(value));
-    bytes.push_back(static_cast<char>(value >> 8));
+    put_u16(bytes, static_cast<uint16_t>(static_cast<int16_t>(scaled)));  // truncates
   }
-  file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file_.write(bytes);
   samples_ += samples.size();
 }
 
 void WavFile::commit() {
-  file_.seekp(0);
-  file_ << wav_header(static_cast<uint32_t>(samples_));
-  file_.close();
-  if (!file_ || std::rename(partial_path_.c_str(), path_.c_str()) != 0) {
-    throw std::runtime_error("cannot write " + path_);
-  }
-  committed_ = true;
+  file_.write_at_start(wav_header(static_cast<uint32_t>(samples_)));
+  file_.commit();
 }
 
 }  // namespace veltano::render_tool

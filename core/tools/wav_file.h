@@ -1,33 +1,26 @@
-// Mono 16-bit 48 kHz WAV output, written beside the target and moved over it only when complete,
-// so a failed render never leaves a half-written file under the target's name.
+// Mono 16-bit 48 kHz WAV output.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <span>
 #include <string>
+
+#include "output_file.h"
 
 namespace veltano::render_tool {
 
 class WavFile {
  public:
-  // Throws std::runtime_error when the file cannot be created.
   explicit WavFile(std::string path);
-  ~WavFile();
-  WavFile(const WavFile&) = delete;
-  WavFile& operator=(const WavFile&) = delete;
 
   // Engine samples become truncation of 32767 × value.
   void append(std::span<const float> samples);
-  // Writes the final header and renames over the target; throws std::runtime_error on failure.
+  // Writes the final header and moves the file over its target.
   void commit();
 
  private:
-  std::string path_;
-  std::string partial_path_;
-  std::ofstream file_;
+  OutputFile file_;
   uint64_t samples_ = 0;
-  bool committed_ = false;
 };
 
 // The 44-byte header for a given number of samples.

@@ -29,19 +29,28 @@ double raw_sample(Family family, double h, double t, double noise, double differ
   using std::exp;
   using std::sin;
   switch (family) {
-    case kWood: return sin(h) + 0.38 * sin(2.84 * h) + 0.18 * noise;
-    case kQuartz: return sin(h) + 0.3 * sin(2 * h);
-    case kClaves: return sin(h) + 0.6 * sin(1.48 * h) + 0.22 * differenced;
-    case kBamboo: return sin(h) + 0.55 * sin(1.07 * h) + 0.1 * noise;
-    case kBell: return sin(h) + 0.55 * sin(2.01 * h) + 0.28 * sin(4.12 * h);
+    case kWood:
+      return sin(h) + 0.38 * sin(2.84 * h) + 0.18 * noise;
+    case kQuartz:
+      return sin(h) + 0.3 * sin(2 * h);
+    case kClaves:
+      return sin(h) + 0.6 * sin(1.48 * h) + 0.22 * differenced;
+    case kBamboo:
+      return sin(h) + 0.55 * sin(1.07 * h) + 0.1 * noise;
+    case kBell:
+      return sin(h) + 0.55 * sin(2.01 * h) + 0.28 * sin(4.12 * h);
     case kHiHat: {
       const double s = sin(h);
       return differenced + 0.35 * ((s > 0) - (s < 0));
     }
-    case kSnare: return 0.75 * noise + sin(h) * exp(-60 * t);
-    case kKick: return sin(h + 6 * (1 - exp(-140 * t))) + 0.18 * noise * exp(-200 * t);
-    case kMarimba: return sin(h) + 0.55 * sin(4 * h) * exp(-90 * t);
-    case kPulse: return std::tanh(4 * sin(h));
+    case kSnare:
+      return 0.75 * noise + sin(h) * exp(-60 * t);
+    case kKick:
+      return sin(h + 6 * (1 - exp(-140 * t))) + 0.18 * noise * exp(-200 * t);
+    case kMarimba:
+      return sin(h) + 0.55 * sin(4 * h) * exp(-90 * t);
+    case kPulse:
+      return std::tanh(4 * sin(h));
   }
   return 0;
 }
@@ -65,8 +74,8 @@ void synthesise_bank(std::span<float, kBankSamples> bank, double rate) {
       previous = s;
       const double t = static_cast<double>(b) / rate;
       const double h = 2 * std::numbers::pi * frequency * t;
-      const double edge = std::min({1.0, static_cast<double>(b) / 8,
-                                    static_cast<double>(kSlotSamples - 1 - b) / 90});
+      const double edge = std::min(
+          {1.0, static_cast<double>(b) / 8, static_cast<double>(kSlotSamples - 1 - b) / 90});
       const double value = raw_sample(family, h, t, s, differenced) * std::exp(-decay * t) * edge;
       slot[b] = static_cast<float>(value);
       peak = std::max(peak, std::fabs(slot[b]));

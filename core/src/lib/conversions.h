@@ -36,7 +36,16 @@ inline int64_t to_i64(double x) {
 
 // A 32-bit word carried as a number: the low 32 bits of the value truncated to a signed 64-bit
 // integer, so the interface's negative 32-bit results read back as the intended bits.
-inline uint32_t to_word(double x) { return static_cast<uint32_t>(static_cast<uint64_t>(to_i64(x))); }
+inline uint32_t to_word(double x) {
+  return static_cast<uint32_t>(static_cast<uint64_t>(to_i64(x)));
+}
+
+// Nearest integer, halves away from zero, as std::round, but inline on every target: the
+// difference from the truncated value is exact for doubles.
+inline double round_half_away(double x) {
+  const double whole = std::trunc(x);
+  return std::fabs(x - whole) >= 0.5 ? whole + std::copysign(1.0, x) : whole;
+}
 
 template <typename T>
 constexpr T clamp_to(T value, T low, T high) {

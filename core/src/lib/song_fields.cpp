@@ -6,7 +6,9 @@
 
 namespace veltano {
 
-uint32_t clamp_bpm10(double tempo10) { return clamp_to<uint32_t>(to_u32(tempo10), 100, 4000); }
+uint32_t clamp_bpm10(double tempo10) {
+  return clamp_to<uint32_t>(to_u32(tempo10), 100, 4000);
+}
 
 float clamp_gain(double gain) {
   float value = static_cast<float>(gain);

@@ -20,7 +20,9 @@ constexpr double kCountInGain = 0.5;
 constexpr double kPolyGain = 0.48;
 
 // The accent sound is two variants up within the family: I becomes III, IV becomes I.
-uint64_t accent_variant(uint64_t sound) { return 5 * (sound / 5) + (sound + 2) % 5; }
+uint64_t accent_variant(uint64_t sound) {
+  return 5 * (sound / 5) + (sound + 2) % 5;
+}
 
 void silence(float* out, size_t from, size_t n) {
   if (from < n) std::memset(out + from, 0, (n - from) * sizeof(float));
@@ -70,8 +72,8 @@ void Transport::load_song(const Transport& song) {
 
 void Transport::start_voice(uint64_t slot, double gain) {
   if (voice_count >= kMaxVoices || !(gain > 0)) return;
-  voices[voice_count++] = Voice{static_cast<uint32_t>(slot * kSlotSamples),
-                                static_cast<float>(gain)};
+  voices[voice_count++] =
+      Voice{static_cast<uint32_t>(slot * kSlotSamples), static_cast<float>(gain)};
 }
 
 void Transport::apply_map(bool reloaded) {
@@ -117,8 +119,8 @@ void Transport::prepare_step(size_t i) {
     if (beat == 0 && bar != 0 && bar % trainer.every == 0 && trainer.ramp != 0) {
       const auto t = clamp_to<int64_t>(int64_t{pattern.bpm10} + trainer.ramp, 100, 4000);
       const auto next = static_cast<uint32_t>(t);
-      pattern.bpm10 = trainer.ramp > 0 ? std::min(next, trainer.limit)
-                                       : std::max(next, trainer.limit);
+      pattern.bpm10 =
+          trainer.ramp > 0 ? std::min(next, trainer.limit) : std::max(next, trainer.limit);
     }
     apply_map(reloaded);
   }
@@ -187,7 +189,8 @@ bool Transport::tick(float* out, size_t i, size_t n) {
   if (pattern.poly_a > 0) {
     const double a = pattern.poly_a;
     const double b = pattern.poly_b;
-    const double cycle_position = static_cast<double>(beats % pattern.poly_b) + position / pattern.div;
+    const double cycle_position =
+        static_cast<double>(beats % pattern.poly_b) + position / pattern.div;
     const double index = std::ceil(a * cycle_position / b - 1e-8);
     poly_count = static_cast<uint32_t>(clamp_to(index, 0.0, 4294967295.0));
   }
@@ -198,24 +201,53 @@ bool Transport::tick(float* out, size_t i, size_t n) {
   return true;
 }
 
+// Adds a group of voices sample by sample, keeping each sample's running sum in a register.
+// The sum per sample is taken in the same order as one voice after another would give.
+template <size_t kGroup>
+void add_voices(float* __restrict out, size_t k, const float* const* samples, const float* gains) {
+  for (size_t j = 0; j < k; ++j) {
+    float sum = out[j];
+    for (size_t g = 0; g < kGroup; ++g) sum += samples[g][j] * gains[g];
+    out[j] = sum;
+  }
+}
+
 void Transport::mix(float* __restrict out, size_t k, const float* __restrict bank) {
   std::memset(out, 0, k * sizeof(float));
   if (voice_count == 0) return;  // silence stays exactly zero through the limiter
+
+  // Voices that play the whole segment are mixed four at a time; one that ends inside it
+  // is mixed alone, after the ones gathered before it.
+  constexpr size_t kGroup = 4;
+  const float* samples[kGroup];
+  float gains[kGroup];
+  size_t gathered = 0;
+  auto flush = [&] {
+    for (size_t g = 0; g < gathered; ++g) add_voices<1>(out, k, samples + g, gains + g);
+    gathered = 0;
+  };
+
   size_t v = 0;
   while (v < voice_count) {
     Voice& voice = voices[v];
     const size_t left = kSlotSamples - voice.position % kSlotSamples;
-    const size_t m = std::min(left, k);
-    const float* __restrict sample = bank + voice.position;
-    const float gain = voice.gain;
-    for (size_t j = 0; j < m; ++j) out[j] += sample[j] * gain;
-    voice.position += static_cast<uint32_t>(m);
-    if (k >= left) {
-      voices[v] = voices[--voice_count];  // the moved voice is mixed next
-    } else {
+    if (k < left) {
+      samples[gathered] = bank + voice.position;
+      gains[gathered] = voice.gain;
+      if (++gathered == kGroup) {
+        add_voices<kGroup>(out, k, samples, gains);
+        gathered = 0;
+      }
+      voice.position += static_cast<uint32_t>(k);
       ++v;
+      continue;
     }
+    flush();
+    const float* sample = bank + voice.position;
+    add_voices<1>(out, left, &sample, &voice.gain);
+    voices[v] = voices[--voice_count];  // the moved voice is mixed next
   }
+  flush();
   for (size_t j = 0; j < k; ++j) out[j] = out[j] / (1 + std::fabs(out[j]));
 }
 
@@ -228,14 +260,14 @@ void Transport::render(float* out, size_t n, const float* bank) {
       return;
     }
     const double now = static_cast<double>(frames);
-    if (std::round(next_tick) <= now && !tick(out, i, n)) return;
+    if (round_half_away(next_tick) <= now && !tick(out, i, n)) return;
 
-    if (now >= std::round(poly_time())) {
+    if (now >= round_half_away(poly_time())) {
       if (bar >= 0 && !muted) start_voice(kPolySlot, kPolyGain);
       poly_count += 1;
     }
 
-    const double until = std::round(std::min(next_tick, poly_time()));
+    const double until = round_half_away(std::min(next_tick, poly_time()));
     size_t k = until > now ? static_cast<size_t>(until - now) : 1;
     k = std::min(k, n - i);
     mix(out + i, k, bank);

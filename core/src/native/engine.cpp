@@ -119,6 +119,8 @@ size_t veltano_drain(VeltanoStream* stream, double* out, size_t max) {
 
 namespace veltano {
 
-void release_stream(VeltanoStream* stream) noexcept { delete stream; }
+void release_stream(VeltanoStream* stream) noexcept {
+  delete stream;
+}
 
 }  // namespace veltano

@@ -56,8 +56,8 @@ void VeltanoStream::render(float* out, size_t n) {
   while (pos < n) {
     const float target =
         songs.size() == 1 ? volume.load(std::memory_order_relaxed) : songs[current].level;
-    const size_t k = static_cast<size_t>(
-        std::min<uint64_t>({n - pos, end_frame - clock, kPieceFrames}));
+    const size_t k =
+        static_cast<size_t>(std::min<uint64_t>({n - pos, end_frame - clock, kPieceFrames}));
     const uint64_t before = transport.frames;
     transport.render(out + pos, k, bank.data());
     const size_t rendered = static_cast<size_t>(transport.frames - before);

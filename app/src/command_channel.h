@@ -1,0 +1,41 @@
+// The unbounded queue of requests to the player thread. Each request may carry a one-slot reply
+// that the player fills without waiting.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <optional>
+
+#include "playback.h"
+
+namespace veltano::playback {
+
+struct Command {
+  Operation operation;
+  std::optional<std::promise<bool>> reply;
+};
+
+class CommandChannel {
+ public:
+  // False once the channel is closed.
+  bool send(Command command);
+  void close();
+
+  struct Received {
+    std::optional<Command> command;  // empty on a timeout or once closed
+    bool closed = false;
+  };
+  // Waits for the next command, without a limit when timeout is empty.
+  Received receive(std::optional<std::chrono::milliseconds> timeout);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<Command> queue_;
+  bool closed_ = false;
+};
+
+}  // namespace veltano::playback

@@ -1,0 +1,219 @@
+#include "playback.h"
+
+#include <pthread.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "command_channel.h"
+#include "feed_packet.h"
+#include "playback_engine.h"
+#include "veltano/native_bank.h"
+
+namespace veltano::playback {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPollInterval = std::chrono::milliseconds(6);
+constexpr auto kHeartbeat = std::chrono::milliseconds(250);
+constexpr auto kStallAfter = std::chrono::seconds(2);
+constexpr size_t kDrainEvents = 128;
+constexpr double kEndEvent = 2;
+constexpr double kStepEvent = 1;
+
+struct Session {
+  std::unique_ptr<platform::AudioOutput> output;
+  std::shared_ptr<Engine> engine;
+  Feed feed;
+  uint32_t run = 0;
+  bool midi = false;
+  uint32_t midi_session = 0;
+  double last_position = 0;
+  Clock::time_point last_progress;
+  Clock::time_point last_sent;
+  uint32_t last_xruns = 0;
+};
+
+// The player thread's state and loop.
+class Worker {
+ public:
+  Worker(std::shared_ptr<CommandChannel> channel, std::shared_ptr<ClockJobs> clock_jobs,
+         std::unique_ptr<platform::AudioOutputFactory> outputs)
+      : channel_(std::move(channel)),
+        clock_jobs_(std::move(clock_jobs)),
+        outputs_(std::move(outputs)) {}
+
+  void process() {
+    for (;;) {
+      auto received =
+          channel_->receive(session_ ? std::optional(kPollInterval) : std::nullopt);
+      if (received.closed) break;
+      if (received.command) handle(*received.command);
+      if (session_) poll();
+    }
+    end_session();
+  }
+
+ private:
+  void handle(Command& command) {
+    const bool answer = std::visit([this](auto& operation) { return carry_out(operation); },
+                                   command.operation);
+    // The requester may have given up; a value nobody reads is harmless.
+    if (command.reply) command.reply->set_value(answer);
+  }
+
+  bool carry_out(Start& start) {
+    end_session();
+    OwnedStream stream(veltano_new(start.values.data(), start.values.size(), native_bank().data(),
+                                   native_bank().size(), start.seconds));
+    if (!stream) return false;
+    auto engine = std::make_shared<Engine>(std::move(stream));
+    auto output = outputs_->start(engine);
+    if (!output) return false;
+    const auto now = Clock::now();
+    session_ = Session{.output = std::move(output),
+                       .engine = std::move(engine),
+                       .feed = std::move(start.feed),
+                       .run = start.run,
+                       .midi = start.midi_session.value_or(0) != 0,
+                       .midi_session = start.midi_session.value_or(0),
+                       .last_position = 0,
+                       .last_progress = now,
+                       .last_sent = now,
+                       .last_xruns = 0};
+    return true;
+  }
+
+  bool carry_out(ControlRun& control) {
+    if (!session_ || control.run != session_->run) return false;
+    VeltanoStream* stream = session_->engine->stream();
+    return std::visit(
+        [&](auto& action) {
+          using Action = std::decay_t<decltype(action)>;
+          if constexpr (std::is_same_v<Action, Stop>) {
+            end_session();
+            return true;
+          } else if constexpr (std::is_same_v<Action, Jump>) {
+            return veltano_jump(stream, action.index);
+          } else if constexpr (std::is_same_v<Action, Volume>) {
+            return veltano_volume(stream, action.level);
+          } else {
+            return veltano_change(stream, action.values.data(), action.values.size());
+          }
+        },
+        control.control);
+  }
+
+  bool carry_out(Reset&) {
+    end_session();
+    return true;
+  }
+
+  void poll() {
+    Session& session = *session_;
+    const Engine& engine = *session.engine;
+    std::array<double, VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * kDrainEvents> drained{};
+    const size_t count = veltano_drain(engine.stream(), drained.data(), kDrainEvents);
+    const double position = drained[0];
+    const double dropped = drained[2];
+    const auto now = Clock::now();
+    if (position != session.last_position) {
+      session.last_position = position;
+      session.last_progress = now;
+    }
+    const bool stalled = engine.fault() || now - session.last_progress > kStallAfter;
+    const uint32_t xruns = engine.xruns();
+    const uint64_t missing = static_cast<uint64_t>(dropped) + uint32_t(xruns - session.last_xruns);
+    session.last_xruns = xruns;
+    if (count == 0 && missing == 0 && !stalled && now - session.last_sent < kHeartbeat) return;
+
+    session.last_sent = now;
+    Packet packet{.run = session.run,
+                  .position = position,
+                  .latency = engine.latency_micros() / 1e6,
+                  .missing = missing,
+                  .events = {},
+                  .failed = stalled,
+                  .callbacks = engine.callbacks(),
+                  .peak = engine.peak(),
+                  .xruns = xruns};
+    packet.events.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+      const double* event = drained.data() + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * i;
+      packet.events.push_back({event[0], event[1], event[2], event[3], event[4], event[5]});
+    }
+    if (session.midi) queue_beats(session, packet, now);
+    const bool delivered = session.feed(to_json(packet));
+    const bool ended = !packet.events.empty() && packet.events.back()[0] == kEndEvent;
+    if (!delivered || ended || stalled) end_session();
+  }
+
+  void queue_beats(const Session& session, const Packet& packet, Clock::time_point now) {
+    for (const FeedEvent& event : packet.events) {
+      if (event[0] != kStepEvent) continue;
+      clock_jobs_->try_push(BeatJob{.session = session.midi_session,
+                                    .driver = session.run,
+                                    .reference = now,
+                                    .offset = event[1] - packet.position + packet.latency,
+                                    .span = event[4],
+                                    .tempo = event[5]});
+    }
+  }
+
+  // The output goes first so the audio callback has stopped before anything else is released.
+  void end_session() {
+    if (!session_) return;
+    session_->output.reset();
+    if (session_->midi) {
+      clock_jobs_->try_push(StopJob{.session = session_->midi_session, .driver = session_->run});
+    }
+    session_.reset();
+  }
+
+  std::shared_ptr<CommandChannel> channel_;
+  std::shared_ptr<ClockJobs> clock_jobs_;
+  std::unique_ptr<platform::AudioOutputFactory> outputs_;
+  std::optional<Session> session_;
+};
+
+}  // namespace
+
+Player::Player() : Player(platform::portaudio_outputs()) {}
+
+Player::Player(std::unique_ptr<platform::AudioOutputFactory> outputs)
+    : channel_(std::make_shared<CommandChannel>()), clock_jobs_(std::make_shared<ClockJobs>()) {
+  try {
+    thread_ = std::thread([worker = Worker(channel_, clock_jobs_, std::move(outputs))]() mutable {
+      worker.process();
+    });
+  } catch (const std::system_error&) {
+    std::fputs("audio worker\n", stderr);
+    std::abort();
+  }
+  pthread_setname_np(thread_.native_handle(), "veltano-output");
+}
+
+Player::~Player() {
+  channel_->close();
+  thread_.join();
+}
+
+bool Player::request(Operation operation) {
+  std::promise<bool> reply;
+  std::future<bool> answer = reply.get_future();
+  if (!channel_->send({std::move(operation), std::move(reply)})) return false;
+  try {
+    return answer.get();
+  } catch (const std::future_error&) {
+    return false;  // the player dropped the request without answering
+  }
+}
+
+void Player::reset() { channel_->send({Reset{}, std::nullopt}); }
+
+}  // namespace veltano::playback

@@ -1,0 +1,99 @@
+// The beat and stop jobs a MIDI-driven run hands to the MIDI clock output.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "fake_output.h"
+#include "feed_recorder.h"
+#include "playback.h"
+#include "song_packet.h"
+
+namespace veltano::playback {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeDevice;
+using testing::FakeOutputs;
+using testing::FeedRecorder;
+
+class ClockJobsTest : public ::testing::Test {
+ protected:
+  bool start(uint32_t run, FeedRecorder& feed, std::optional<uint32_t> midi_session) {
+    return player.request(Start{.values = veltano::testing::pack(veltano::testing::SongSpec{}),
+                                .seconds = 0,
+                                .run = run,
+                                .feed = feed.feed(),
+                                .midi_session = midi_session});
+  }
+  static bool has_steps(const std::vector<testing::Received>& packets, size_t steps) {
+    size_t found = 0;
+    for (const auto& r : packets) {
+      for (const auto& event : r.packet["events"]) found += event[0] == 1;
+    }
+    return found >= steps;
+  }
+
+  std::shared_ptr<FakeDevice> device = std::make_shared<FakeDevice>();
+  Player player{std::make_unique<FakeOutputs>(device)};
+};
+
+TEST_F(ClockJobsTest, EveryStepQueuesABeatAndTheEndQueuesAStop) {
+  FeedRecorder feed;
+  ASSERT_TRUE(start(4, feed, 9));
+  ASSERT_TRUE(feed.wait_until([](const auto& p) { return has_steps(p, 2); }, 5s));
+  ASSERT_TRUE(player.request(ControlRun{4, Stop{}}));
+
+  std::vector<std::pair<nlohmann::ordered_json, nlohmann::ordered_json>> steps;  // packet, event
+  for (const auto& r : feed.packets()) {
+    for (const auto& event : r.packet["events"]) {
+      if (event[0] == 1) steps.emplace_back(r.packet, event);
+    }
+  }
+  for (const auto& [packet, event] : steps) {
+    SCOPED_TRACE(event.dump());
+    const auto job = player.clock_jobs().try_pop();
+    ASSERT_TRUE(job && std::holds_alternative<BeatJob>(*job));
+    const auto& beat = std::get<BeatJob>(*job);
+    EXPECT_EQ(beat.session, 9u);
+    EXPECT_EQ(beat.driver, 4u);
+    EXPECT_DOUBLE_EQ(beat.offset, event[1].get<double>() - packet["position"].get<double>() +
+                                      packet["latency"].get<double>());
+    EXPECT_EQ(beat.span, event[4].get<double>());
+    EXPECT_EQ(beat.tempo, event[5].get<double>());
+  }
+  const auto last = player.clock_jobs().try_pop();
+  ASSERT_TRUE(last && std::holds_alternative<StopJob>(*last));
+  EXPECT_EQ(std::get<StopJob>(*last).session, 9u);
+  EXPECT_EQ(std::get<StopJob>(*last).driver, 4u);
+  EXPECT_FALSE(player.clock_jobs().try_pop());
+}
+
+TEST_F(ClockJobsTest, RunWithoutMidiSessionQueuesNothing) {
+  for (std::optional<uint32_t> none : {std::optional<uint32_t>(), std::optional<uint32_t>(0)}) {
+    FeedRecorder feed;
+    ASSERT_TRUE(start(5, feed, none));
+    ASSERT_TRUE(feed.wait_until([](const auto& p) { return has_steps(p, 1); }, 5s));
+    ASSERT_TRUE(player.request(ControlRun{5, Stop{}}));
+    EXPECT_FALSE(player.clock_jobs().try_pop());
+  }
+}
+
+// Nobody drains the jobs yet: once the ring is full they are dropped, and playing goes on.
+TEST_F(ClockJobsTest, FullRingNeverHoldsUpThePlayer) {
+  size_t capacity = 0;
+  while (player.clock_jobs().try_push(StopJob{})) ++capacity;
+  EXPECT_EQ(capacity, ClockJobs::kCapacity);
+
+  FeedRecorder feed;
+  ASSERT_TRUE(start(6, feed, 9));
+  ASSERT_TRUE(feed.wait_until([](const auto& p) { return has_steps(p, 3); }, 5s));
+  EXPECT_TRUE(player.request(ControlRun{6, Stop{}}));
+  for (size_t i = 0; i < capacity; ++i) {
+    const auto job = player.clock_jobs().try_pop();
+    ASSERT_TRUE(job && std::get<StopJob>(*job).session == 0);
+  }
+  EXPECT_FALSE(player.clock_jobs().try_pop());
+}
+
+}  // namespace
+}  // namespace veltano::playback

@@ -1,0 +1,222 @@
+// What the click sounds like and when: rendered through the stream and compared sample for
+// sample with a reference mix of the clicks that must start at each frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "expected_output.h"
+#include "lib/transport.h"
+#include "rendered_stream.h"
+#include "song_packet.h"
+
+namespace veltano {
+namespace {
+
+using testing::Click;
+using testing::DrainedEvent;
+using testing::MapSpec;
+using testing::pack;
+using testing::RenderedStream;
+using testing::SongSpec;
+
+constexpr double kAccent = 0.96, kNormal = 0.55, kSub = 0.27, kPoly = 0.48;
+
+// Clicks of a plain 4-step bar [2, 1, 1, 1] on sound 0 at 120 bpm, from a frame on.
+std::vector<Click> plain_bars(int64_t from, int bars, int64_t step = 24000) {
+  std::vector<Click> clicks;
+  for (int k = 0; k < 4 * bars; ++k) {
+    clicks.push_back({from + k * step, k % 4 == 0 ? 2u : 0u, k % 4 == 0 ? kAccent : kNormal});
+  }
+  return clicks;
+}
+
+std::vector<Click> operator+(std::vector<Click> a, const std::vector<Click>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct SoundCase {
+  const char* what;
+  SongSpec song;
+  std::vector<Click> clicks;
+  size_t frames;
+};
+
+TEST(Transport, ClicksStartOnTheirExactFrames) {
+  std::vector<Click> swing_2, div_3, poly, count_in;
+  for (int64_t s = 0; s < 4; ++s) {
+    swing_2.push_back({s * 24000, s == 0 ? 2u : 0u, s == 0 ? kAccent : kNormal});
+    swing_2.push_back({s * 24000 + 15840, 0, kSub});  // 0.66 of the step, not 0.5
+    div_3.push_back({s * 24000, s == 0 ? 2u : 0u, s == 0 ? kAccent : kNormal});
+    div_3.push_back({s * 24000 + 8000, 0, kSub});
+    div_3.push_back({s * 24000 + 16000, 0, kSub});
+    count_in.push_back({s * 24000, 0, s == 0 ? 0.88 : 0.5});
+  }
+  for (int64_t cycle = 0; cycle < 2; ++cycle) {  // 3 cross clicks in every 2 steps
+    for (int64_t j = 0; j < 3; ++j) poly.push_back({cycle * 48000 + j * 16000, 28, kPoly});
+  }
+  std::vector<Click> gap_4;
+  for (const Click& click : plain_bars(0, 5)) {
+    if (click.frame < 3 * 96000 || click.frame >= 4 * 96000) gap_4.push_back(click);
+  }
+
+  const SoundCase cases[] = {
+      {"120 bpm, accent on the downbeat", SongSpec{}, plain_bars(0, 2), 2 * 96000},
+      {"row gain scales both levels",
+       SongSpec{.rows = {{0, 0.5, {2, 1, 1, 1}}}},
+       {{0, 2, kAccent * 0.5}, {24000, 0, kNormal * 0.5}},
+       30000},
+      {"accent variants wrap within the family",
+       SongSpec{.rows = {{3, 1, {2, 1}}, {9, 1, {2}}, {14, 0.8, {0, 2}}}},
+       {{0, 0, kAccent}, {0, 6, kAccent}, {24000, 3, kNormal}, {24000, 11, kAccent * 0.8}},
+       40000},
+      {"swing moves the off-beat of div 2", SongSpec{.div = 2, .swing = 66}, swing_2, 96000},
+      {"swing does nothing for div 3", SongSpec{.div = 3, .swing = 66}, div_3, 96000},
+      {"count-in uses slot 0, then the pattern", SongSpec{.div = 2, .count = 1},
+       count_in + std::vector<Click>{{96000, 2, kAccent}, {108000, 0, kSub}}, 110000},
+      {"polyrhythm 3:2", SongSpec{.poly_a = 3, .poly_b = 2, .rows = {{0, 0, {1, 1, 1, 1}}}}, poly,
+       96000},
+      {"polyrhythm is silent in the count-in",
+       SongSpec{.count = 1, .poly_a = 3, .poly_b = 2, .rows = {{0, 0, {1, 1, 1, 1}}}},
+       {{0, 0, 0.88},
+        {24000, 0, 0.5},
+        {48000, 0, 0.5},
+        {72000, 0, 0.5},
+        {96000, 28, kPoly},
+        {112000, 28, kPoly}},
+       120000},
+      {"every 4th bar is silent with gap 4", SongSpec{.gap = 4}, gap_4, 5 * 96000},
+      {"a tempo point halfway through step 2 halves the tempo",
+       SongSpec{.map = {{0, 1200, 4, 4, 0}, {0, 600, 0, 2, 500000000}}},
+       {{0, 2, kAccent},
+        {24000, 0, kNormal},
+        {48000, 0, kNormal},
+        {84000, 0, kNormal},
+        {132000, 2, kAccent},
+        {180000, 0, kNormal}},
+       200000},
+  };
+  for (const SoundCase& c : cases) {
+    RenderedStream stream(pack(c.song));
+    ASSERT_TRUE(stream) << c.what;
+    const auto actual = stream.render(c.frames);
+    const auto expected = testing::expected_output(c.clicks, c.frames);
+    EXPECT_EQ(testing::first_difference(actual, expected), "") << c.what;
+  }
+}
+
+std::vector<DrainedEvent> steps_of(const std::vector<DrainedEvent>& events) {
+  std::vector<DrainedEvent> steps;
+  std::copy_if(events.begin(), events.end(), std::back_inserter(steps),
+               [](const DrainedEvent& e) { return e.kind == 1; });
+  return steps;
+}
+
+TEST(Transport, StepEventsCarryTimeBarStepSpanAndTempo) {
+  RenderedStream stream(pack(SongSpec{.count = 1}));
+  const auto events = stream.events_over(3 * 96000);
+  ASSERT_EQ(events.size(), 12u);
+  for (size_t k = 0; k < events.size(); ++k) {
+    EXPECT_EQ(events[k].kind, 1);
+    EXPECT_EQ(events[k].time, 0.5 * k);
+    EXPECT_EQ(events[k].bar, static_cast<int>(k / 4) - 1);
+    EXPECT_EQ(events[k].beat, static_cast<int>(k % 4));
+    EXPECT_EQ(events[k].span, 0.5);
+    EXPECT_EQ(events[k].bpm, 120);
+  }
+}
+
+TEST(Transport, TempoPointSpanCoversTheWholeStep) {
+  RenderedStream stream(pack(SongSpec{.map = {{0, 1200, 4, 4, 0}, {0, 600, 0, 2, 500000000}}}));
+  const auto events = stream.events_over(200000);
+  ASSERT_GE(events.size(), 5u);
+  EXPECT_EQ(events[2].frame(), 48000);
+  EXPECT_EQ(events[2].span, 36000 / 48000.0);
+  EXPECT_EQ(events[2].bpm, 120);  // the tempo at the step's start
+  EXPECT_EQ(events[3].bpm, 60);
+  EXPECT_EQ(events[4].frame(), 132000);
+  EXPECT_EQ(events[4].bpm, 60);  // after its first bar a row keeps its last change
+}
+
+TEST(Transport, MapRowsChangeMeterTempoAndAccents) {
+  // Bar 0: 3/4 at 120; bar 1 on: 2 steps of an eighth at 90 with step 1 accented.
+  RenderedStream stream(pack(SongSpec{.map = {{0, 1200, 3, 4, 0}, {1, 900, 2, 8, 0b10}}}));
+  const auto events = steps_of(stream.events_over(4 * 48000));
+  ASSERT_GE(events.size(), 7u);
+  const int64_t eighth_at_90 = 16000;  // 4 / 8 of a quarter at 90 bpm
+  const int64_t frames[] = {0, 24000, 48000, 72000, 72000 + eighth_at_90, 72000 + 2 * eighth_at_90};
+  for (size_t k = 0; k < 6; ++k) EXPECT_EQ(events[k].frame(), frames[k]) << k;
+  EXPECT_EQ(events[3].bar, 1);
+  EXPECT_EQ(events[5].bar, 2);
+  EXPECT_EQ(events[4].bpm, 90);
+
+  const auto audio = RenderedStream(pack(SongSpec{.map = {{0, 1200, 2, 4, 0b10}}})).render(30000);
+  EXPECT_EQ(testing::first_difference(
+                audio, testing::expected_output({{0, 2, kAccent}, {24000, 2, kAccent}}, 30000)),
+            "");
+}
+
+TEST(Transport, SpeedTrainerStopsAtItsLimitInBothDirections) {
+  struct Case {
+    double ramp10, limit10;
+    std::vector<double> bar_tempi;
+  };
+  const Case cases[] = {
+      {50, 1400, {120, 120, 125, 125, 130, 130, 135, 135, 140, 140, 140, 140}},
+      {-50, 1100, {120, 120, 115, 115, 110, 110, 110, 110, 110, 110, 110, 110}},
+      {50, 1000, {120, 120, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}},
+  };
+  for (const Case& c : cases) {
+    SongSpec song{.count = 2, .ramp10 = c.ramp10, .every = 2, .limit10 = c.limit10};
+    RenderedStream stream(pack(song));
+    std::vector<double> tempi;
+    for (const auto& e : stream.events_over(60 * 48000)) {
+      if (e.beat == 0 && e.bar >= 0 && tempi.size() < c.bar_tempi.size()) tempi.push_back(e.bpm);
+    }
+    EXPECT_EQ(tempi, c.bar_tempi) << c.ramp10 << " toward " << c.limit10;
+  }
+}
+
+// The steps of bars 0–9 that sound, as a bit string.
+std::string sounding_steps(const SongSpec& song) {
+  RenderedStream stream(pack(song));
+  const auto audio = stream.render(10 * 96000);
+  std::string steps;
+  for (int64_t s = 0; s < 40; ++s) steps += audio[s * 24000 + 1] != 0 ? '1' : '0';
+  return steps;
+}
+
+TEST(Transport, RandomRestsFollowTheSeed) {
+  const auto a = sounding_steps({.random = 40, .seed = 7});
+  EXPECT_EQ(a, sounding_steps({.random = 40, .seed = 7}));
+  EXPECT_NE(a, sounding_steps({.random = 40, .seed = 8}));
+  EXPECT_NE(a.find('0'), std::string::npos);
+  EXPECT_NE(a.find('1'), std::string::npos);
+  EXPECT_EQ(sounding_steps({.random = 100}), std::string(40, '0'));
+  // A seed of 0 behaves as 1.
+  EXPECT_EQ(sounding_steps({.random = 40, .seed = 0}), sounding_steps({.random = 40, .seed = 1}));
+  // The count-in is never silenced.
+  RenderedStream counted(pack(SongSpec{.count = 1, .random = 100}));
+  EXPECT_NE(counted.render(96000)[1], 0.0f);
+}
+
+TEST(Transport, VoiceLimitStopsNewClicksOnly) {
+  Transport transport;
+  PatternBlock pattern;
+  pattern.steps[0] = {2, 1, 1, 1};
+  pattern.steps[1] = {1, 1, 1, 1};
+  transport.source = pattern;
+  transport.reload = true;
+  transport.voice_count = kMaxVoices - 1;
+  for (size_t v = 0; v < transport.voice_count; ++v) transport.voices[v] = Voice{49 * 8192, 0};
+  std::vector<float> out(64);
+  transport.render(out.data(), out.size(), testing::native_samples().data());
+  EXPECT_EQ(transport.voice_count, kMaxVoices);
+  EXPECT_EQ(transport.voices[kMaxVoices - 1].position, 2u * 8192 + 64);  // row 0's accent only
+  EXPECT_EQ(transport.event_offset, 0);
+  EXPECT_EQ(transport.frames, 64u);
+}
+
+}  // namespace
+}  // namespace veltano
