@@ -50,8 +50,7 @@ class Worker {
 
   void process() {
     for (;;) {
-      auto received =
-          channel_->receive(session_ ? std::optional(kPollInterval) : std::nullopt);
+      auto received = channel_->receive(session_ ? std::optional(kPollInterval) : std::nullopt);
       if (received.closed) break;
       if (received.command) handle(*received.command);
       if (session_) poll();
@@ -61,8 +60,8 @@ class Worker {
 
  private:
   void handle(Command& command) {
-    const bool answer = std::visit([this](auto& operation) { return carry_out(operation); },
-                                   command.operation);
+    const bool answer =
+        std::visit([this](auto& operation) { return carry_out(operation); }, command.operation);
     // The requester may have given up; a value nobody reads is harmless.
     if (command.reply) command.reply->set_value(answer);
   }
@@ -148,9 +147,18 @@ class Worker {
       packet.events.push_back({event[0], event[1], event[2], event[3], event[4], event[5]});
     }
     if (session.midi) queue_beats(session, packet, now);
-    const bool delivered = session.feed(to_json(packet));
+    const bool delivered = deliver(session.feed, to_json(packet));
     const bool ended = !packet.events.empty() && packet.events.back()[0] == kEndEvent;
     if (!delivered || ended || stalled) end_session();
+  }
+
+  // A feed that throws has failed like one that reports the interface gone.
+  static bool deliver(const Feed& feed, const nlohmann::ordered_json& packet) {
+    try {
+      return feed(packet);
+    } catch (const std::exception&) {
+      return false;
+    }
   }
 
   void queue_beats(const Session& session, const Packet& packet, Clock::time_point now) {
@@ -214,6 +222,8 @@ bool Player::request(Operation operation) {
   }
 }
 
-void Player::reset() { channel_->send({Reset{}, std::nullopt}); }
+void Player::reset() {
+  channel_->send({Reset{}, std::nullopt});
+}
 
 }  // namespace veltano::playback

@@ -51,7 +51,7 @@ class CommandChannel;
 
 class Player {  // shared state; creating it starts the "veltano-output" thread
  public:
-  Player();  // real PortAudio output
+  Player();                                                                // real PortAudio output
   explicit Player(std::unique_ptr<platform::AudioOutputFactory> outputs);  // for fault injection
   ~Player();
   Player(const Player&) = delete;

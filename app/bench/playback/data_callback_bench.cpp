@@ -1,12 +1,16 @@
 // Cost of one 512-frame data callback, and its share of the 512 / 48000 s the device gives it
-// before it needs the next buffer.
+// before it needs the next buffer. Songs are the engine benchmark's: the default pattern and the
+// heavy song (16 rows × 32 steps, div 8, 400 bpm, poly 7:5, a tempo map with tempo points).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "playback_engine.h"
-#include "song_packet.h"
 #include "veltano/native_bank.h"
 
 namespace veltano::playback {
@@ -16,83 +20,56 @@ constexpr double kBudgetSeconds = double(kFrames) / platform::kOutputRate;
 
 namespace {
 
-using veltano::testing::MapSpec;
-using veltano::testing::SongSpec;
-
-// What a new user hears first.
-SongSpec default_pattern() {
-  SongSpec song;
-  song.level = 0.78;
-  song.rows = {{0, 0.9, {2, 1, 1, 1}}};
-  song.every = 4;
-  song.limit10 = 1600;
-  return song;
+std::vector<double> song(const std::string& name) {
+  std::ifstream file(std::string(VELTANO_SONGS_DIR) + "/" + name + ".json");
+  return nlohmann::json::parse(file).get<std::vector<double>>();
 }
 
-// 16 rows × 32 steps, div 8, 400 bpm, poly 7:5, and a tempo map whose bars carry tempo points.
-SongSpec heavy_song() {
-  SongSpec song;
-  song.bpm10 = 4000;
-  song.steps_per_bar = 32;
-  song.div = 8;
-  song.poly_a = 7;
-  song.poly_b = 5;
-  song.rows.clear();
-  for (int row = 0; row < 16; ++row) {
-    std::vector<int> steps(32);
-    for (int s = 0; s < 32; ++s) steps[s] = (s + row) % 3;
-    song.rows.push_back({double(row * 3), 0.8, steps});
-  }
-  for (int bar = 0; bar < 8; bar += 2) {
-    song.map.push_back({double(bar), 4000, 32, 8, 1});
-    song.map.push_back({double(bar), 3000, 0, 8, 0});
-    song.map.push_back({double(bar), 4000, 0, 20, 500000000});
-  }
-  return song;
-}
-
-void run_callbacks(benchmark::State& state, const SongSpec& song) {
-  const auto packet = veltano::testing::pack(song);
+void callback(benchmark::State& state, const std::string& name) {
+  const auto packet = song(name);
   const auto bank = native_bank();
-  Engine engine(OwnedStream(veltano_new(packet.data(), packet.size(), bank.data(), bank.size(), 0)));
+  Engine engine(
+      OwnedStream(veltano_new(packet.data(), packet.size(), bank.data(), bank.size(), 0)));
   if (engine.stream() == nullptr) {
     state.SkipWithError("the engine refused the song");
     return;
   }
   std::vector<float> buffer(kFrames * platform::kOutputChannels);
-  engine.on_data(buffer, {});  // the silent first buffer
+  std::vector<double> drained(VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * 128);
+  // Past the silent first buffer and into the steady state, with voices ringing.
+  for (int i = 0; i < 200; ++i) engine.on_data(buffer, {0, 0.02});
   for (auto _ : state) {
     engine.on_data(buffer, {0, 0.02});
     benchmark::DoNotOptimize(buffer.data());
+    // The player drains every 6 ms; draining here keeps the ring as it would be, and makes the
+    // figure an upper bound.
+    veltano_drain(engine.stream(), drained.data(), 128);
   }
 }
 
-void BM_DefaultPattern(benchmark::State& state) { run_callbacks(state, default_pattern()); }
-void BM_HeavySong(benchmark::State& state) { run_callbacks(state, heavy_song()); }
-
-BENCHMARK(BM_DefaultPattern);
-BENCHMARK(BM_HeavySong);
-
-}  // namespace
-}  // namespace veltano::playback
+BENCHMARK_CAPTURE(callback, default_pattern, "default-pattern");
+BENCHMARK_CAPTURE(callback, heavy_song, "heavy-song");
 
 // Adds the share of the real-time budget under each result.
 class BudgetReporter : public benchmark::ConsoleReporter {
  public:
+  BudgetReporter() : ConsoleReporter(OO_None) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const double seconds = run.GetAdjustedCPUTime() / 1e9;  // reported in ns
+      const double seconds = run.GetAdjustedCPUTime() / 1e9;  // nanoseconds, the default unit
       std::printf("  %s: %.4f %% of the %.2f ms budget\n", run.benchmark_name().c_str(),
-                  100 * seconds / veltano::playback::kBudgetSeconds,
-                  veltano::playback::kBudgetSeconds * 1e3);
+                  100 * seconds / kBudgetSeconds, kBudgetSeconds * 1e3);
     }
   }
 };
 
+}  // namespace
+}  // namespace veltano::playback
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  BudgetReporter reporter;
+  veltano::playback::BudgetReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 }

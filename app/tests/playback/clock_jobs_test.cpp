@@ -6,6 +6,7 @@
 #include "fake_output.h"
 #include "feed_recorder.h"
 #include "playback.h"
+#include "playback_commands.h"
 #include "song_packet.h"
 
 namespace veltano::playback {
@@ -18,12 +19,13 @@ using testing::FeedRecorder;
 
 class ClockJobsTest : public ::testing::Test {
  protected:
-  bool start(uint32_t run, FeedRecorder& feed, std::optional<uint32_t> midi_session) {
-    return player.request(Start{.values = veltano::testing::pack(veltano::testing::SongSpec{}),
-                                .seconds = 0,
-                                .run = run,
-                                .feed = feed.feed(),
-                                .midi_session = midi_session});
+  // midi_session as the interface sends it: a number, null, or (discarded) absent.
+  bool start(uint32_t run, FeedRecorder& feed, nlohmann::json midi_session) {
+    nlohmann::json args = {{"run", run},
+                           {"values", veltano::testing::pack(veltano::testing::SongSpec{})},
+                           {"seconds", 0}};
+    if (!midi_session.is_discarded()) args["midiSession"] = midi_session;
+    return start_audio(player, args, feed.feed()) == true;
   }
   static bool has_steps(const std::vector<testing::Received>& packets, size_t steps) {
     size_t found = 0;
@@ -69,7 +71,8 @@ TEST_F(ClockJobsTest, EveryStepQueuesABeatAndTheEndQueuesAStop) {
 }
 
 TEST_F(ClockJobsTest, RunWithoutMidiSessionQueuesNothing) {
-  for (std::optional<uint32_t> none : {std::optional<uint32_t>(), std::optional<uint32_t>(0)}) {
+  for (const nlohmann::json& none : {nlohmann::json(nlohmann::json::value_t::discarded),
+                                     nlohmann::json(nullptr), nlohmann::json(0)}) {
     FeedRecorder feed;
     ASSERT_TRUE(start(5, feed, none));
     ASSERT_TRUE(feed.wait_until([](const auto& p) { return has_steps(p, 1); }, 5s));

@@ -33,7 +33,9 @@ json start_args(uint32_t run, const std::vector<double>& values, uint32_t second
   return {{"run", run}, {"values", values}, {"seconds", seconds}};
 }
 
-json control_args(json run, json control) { return {{"run", run}, {"control", control}}; }
+json control_args(json run, json control) {
+  return {{"run", run}, {"control", control}};
+}
 const json kStop = {{"action", "stop"}};
 
 std::vector<std::array<double, 6>> events_of(const std::vector<Received>& packets) {
@@ -130,7 +132,8 @@ TEST_F(PlayerAudioTest, StartDuringASessionReplacesIt) {
   EXPECT_EQ(control_audio(player, control_args(1, kStop)), json(false));
   EXPECT_EQ(control_audio(player, control_args(2, half)), json(true));
   // A one-song session has no song 1 to jump to.
-  EXPECT_EQ(control_audio(player, control_args(2, {{"action", "jump"}, {"index", 1}})), json(false));
+  EXPECT_EQ(control_audio(player, control_args(2, {{"action", "jump"}, {"index", 1}})),
+            json(false));
 
   ASSERT_TRUE(second.wait_until([](const auto& p) { return has_steps(p, 1); }, 5s));
   const auto events = events_of(second.packets());
@@ -197,13 +200,17 @@ TEST_F(PlayerAudioTest, ArgumentsThatDoNotParseLeaveTheSessionPlaying) {
   }
   // A start that does not parse does not replace the session either.
   FeedRecorder other;
-  EXPECT_THROW(start_audio(player, {{"run", 6}, {"values", {1, "2"}}, {"seconds", 0}}, other.feed()),
+  EXPECT_THROW(
+      start_audio(player, {{"run", 6}, {"values", {1, "2"}}, {"seconds", 0}}, other.feed()),
+      CommandError);
+  EXPECT_THROW(start_audio(player, {{"run", 6}, {"values", kQuarters}}, other.feed()),
                CommandError);
-  EXPECT_THROW(start_audio(player, {{"run", 6}, {"values", kQuarters}}, other.feed()), CommandError);
 
   const uint64_t callbacks = feed.packets().back().packet["callbacks"];
   ASSERT_TRUE(feed.wait_until(
-      [&](const auto& p) { return p.back().packet["callbacks"].template get<uint64_t>() > callbacks; },
+      [&](const auto& p) {
+        return p.back().packet["callbacks"].template get<uint64_t>() > callbacks;
+      },
       5s));
   EXPECT_EQ(control_audio(player, control_args(5, {{"action", "volume"}, {"level", 0.5}})),
             json(true));

@@ -88,12 +88,11 @@ TEST_F(PlayerFaultTest, XrunsAreReportedAsMissingAndTheSessionGoesOn) {
   ASSERT_TRUE(start(1, feed));
   wait_for_audio(feed);
   device->inject(platform::OutputError::xrun);
-  ASSERT_TRUE(feed.wait_until(
-      [](const auto& packets) { return packets.back().packet["xruns"] == 1; }, 5s));
+  ASSERT_TRUE(
+      feed.wait_until([](const auto& packets) { return packets.back().packet["xruns"] == 1; }, 5s));
   const auto packets = feed.packets();
-  const auto first_with_xrun =
-      std::find_if(packets.begin(), packets.end(),
-                   [](const Received& r) { return r.packet["xruns"] == 1; });
+  const auto first_with_xrun = std::find_if(
+      packets.begin(), packets.end(), [](const Received& r) { return r.packet["xruns"] == 1; });
   EXPECT_EQ(first_with_xrun->packet["missing"], 1);
   EXPECT_TRUE(first_with_xrun->packet["reason"].is_null());
   // A refused real-time priority changes nothing.
@@ -139,6 +138,21 @@ TEST_F(PlayerFaultTest, InterfaceGoneEndsTheSession) {
   feed.close();
   ASSERT_TRUE(feed.wait_for_count(1, 5s));
   expect_session_over(player, feed, 1);
+}
+
+TEST_F(PlayerFaultTest, FeedThatThrowsEndsTheSession) {
+  std::atomic<int> calls{0};
+  ASSERT_TRUE(player.request(Start{.values = veltano::testing::pack(veltano::testing::SongSpec{}),
+                                   .seconds = 0,
+                                   .run = 1,
+                                   .feed = [&](const nlohmann::ordered_json&) -> bool {
+                                     calls++;
+                                     throw std::runtime_error("channel");
+                                   },
+                                   .midi_session = std::nullopt}));
+  for (int i = 0; i < 500 && calls == 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(stop(1));
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
