@@ -139,6 +139,28 @@ TEST(Transport, TempoPointSpanCoversTheWholeStep) {
   EXPECT_EQ(events[4].bpm, 60);  // after its first bar a row keeps its last change
 }
 
+TEST(Transport, TempoPointInTheLastStepCarriesIntoTheNextBars) {
+  RenderedStream stream(pack(SongSpec{.map = {{0, 1200, 4, 4, 0}, {0, 600, 0, 3, 500000000}}}));
+  const auto events = stream.events_over(300000);
+  ASSERT_GE(events.size(), 6u);
+  EXPECT_EQ(events[3].span, 36000 / 48000.0);
+  EXPECT_EQ(events[4].frame(), 108000);
+  EXPECT_EQ(events[4].bpm, 60);
+  EXPECT_EQ(events[5].frame(), 156000);
+
+  // A live change reloads the map mid-song and must agree.
+  RenderedStream changed(pack(SongSpec{.map = {{0, 1200, 4, 4, 0}, {0, 600, 0, 3, 500000000}}}));
+  changed.render(120000);
+  const auto same = pack(SongSpec{.map = {{0, 1200, 4, 4, 0}, {0, 600, 0, 3, 500000000}}});
+  ASSERT_TRUE(veltano_change(changed.get(), same.data(), same.size()));
+  changed.render(100000);
+  const auto after = changed.drain().events;
+  ASSERT_EQ(after.size(), 7u);
+  EXPECT_EQ(after[5].frame(), 156000);
+  EXPECT_EQ(after[5].bpm, 60);
+  EXPECT_EQ(after[6].frame(), 204000);
+}
+
 TEST(Transport, MapRowsChangeMeterTempoAndAccents) {
   // Bar 0: 3/4 at 120; bar 1 on: 2 steps of an eighth at 90 with step 1 accented.
   RenderedStream stream(pack(SongSpec{.map = {{0, 1200, 3, 4, 0}, {1, 900, 2, 8, 0b10}}}));

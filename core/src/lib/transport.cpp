@@ -94,7 +94,10 @@ void Transport::apply_map(bool reloaded) {
       }
     } else if (row_bar == now && row.mask_or_fraction != 0 && row.den_or_whole == beat) {
       bends[bend_count++] = Bend{row.mask_or_fraction, row.bpm10};
-    } else if ((reloaded && row_bar < now) || (row_bar == now && row.den_or_whole <= beat)) {
+    } else if ((reloaded && row_bar < now) || (row_bar == now && row.den_or_whole <= beat) ||
+               (row_bar + 1 == now && beat == 0)) {
+      // The last case carries a point inside the bar's last step into the bars after it,
+      // as a reload would.
       pattern.bpm10 = row.bpm10;
     }
   }

@@ -1,0 +1,62 @@
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromium, type BrowserContext } from "playwright-core";
+import { preview, type PreviewServer } from "vite";
+
+// Debian's Chromium from PATH (or CHROMIUM); a browser download is never used.
+export function chromiumPath(): string {
+  const fromEnv = process.env["CHROMIUM"];
+  if (fromEnv) return fromEnv;
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  } catch {
+    throw new Error("chromium not found on PATH (scripts/setup installs it)");
+  }
+}
+
+export interface BrowserSession {
+  context: BrowserContext;
+  baseUrl: string;
+  close(): Promise<void>;
+}
+
+// Serves dist/ (built by `npm run e2e`) on loopback and starts a headless Chromium on a fresh profile.
+export async function openSession(): Promise<BrowserSession> {
+  const server: PreviewServer = await preview({
+    configFile: false,
+    root: process.cwd(),
+    logLevel: "silent",
+    preview: { host: "127.0.0.1", port: 0, strictPort: false },
+  });
+  const address = server.httpServer.address();
+  if (!address || typeof address === "string") throw new Error("preview server has no port");
+  const profile = mkdtempSync(join(tmpdir(), "veltano-chromium-"));
+  const args = [
+    "--headless",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+  ];
+  // The sandbox cannot start as root; users never run as root.
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(),
+    headless: true,
+    args,
+    chromiumSandbox: process.getuid?.() !== 0,
+  });
+  return {
+    context,
+    baseUrl: `http://127.0.0.1:${address.port}/`,
+    async close() {
+      await context.close();
+      await new Promise<void>((resolve) => server.httpServer.close(() => resolve()));
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}

@@ -1,0 +1,22 @@
+import { afterAll, beforeAll, expect, test } from "vitest";
+import { openSession, type BrowserSession } from "./browser";
+
+let session: BrowserSession;
+beforeAll(async () => {
+  session = await openSession();
+});
+afterAll(async () => {
+  await session?.close();
+});
+
+test("the built interface loads in Chromium without errors", async () => {
+  const page = await session.context.newPage();
+  const errors: string[] = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  await page.goto(session.baseUrl);
+  await expect.poll(() => page.locator("h1").textContent()).toBe("Veltano");
+  expect(errors).toEqual([]);
+});

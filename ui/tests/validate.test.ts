@@ -1,0 +1,130 @@
+import { describe, expect, test } from "vitest";
+import { defaultPattern, shareablePattern, validatePattern, type Pattern } from "../src/model/pattern";
+
+const key = "0123456789abcdef".repeat(4);
+const withFields = (fields: Record<string, unknown>): Record<string, unknown> => ({ ...defaultPattern(), ...fields });
+
+describe("validatePattern", () => {
+  test("accepts the default pattern and returns the value itself", () => {
+    const pattern = defaultPattern();
+    expect(validatePattern(pattern)).toBe(pattern);
+  });
+
+  test("carries unknown fields along", () => {
+    const value = withFields({ futureField: { nested: true }, sampleKey: key });
+    expect(validatePattern(value)).toBe(value);
+  });
+
+  test.each<[string, Record<string, unknown>]>([
+    ["tempo 120.05", { bpm: 120.05 }],
+    ["tempo as text", { bpm: "120" }],
+    ["tempo 5", { bpm: 5 }],
+    ["grouping sum 33", { groups: [11, 11, 11] }],
+    ["empty grouping", { groups: [] }],
+    ["group of 0", { groups: [0, 4] }],
+    ["track of 3 steps for 4", { tracks: [{ steps: [2, 1, 1], sound: 0, gain: 0.9 }] }],
+    ["step level 3", { tracks: [{ steps: [3, 1, 1, 1], sound: 0, gain: 0.9 }] }],
+    ["sound 51", { tracks: [{ steps: [2, 1, 1, 1], sound: 51, gain: 0.9 }] }],
+    ["gain above 1", { tracks: [{ steps: [2, 1, 1, 1], sound: 0, gain: 1.2 }] }],
+    ["no tracks", { tracks: [] }],
+    ["17 tracks", { tracks: Array.from({ length: 17 }, () => ({ steps: [2, 1, 1, 1], sound: 0, gain: 1 })) }],
+    ["den 3", { den: 3 }],
+    ["unit 3", { unit: 3 }],
+    ["div 9", { div: 9 }],
+    ["swing 81", { swing: 81 }],
+    ["count 5", { count: 5 }],
+    ["poly with a leading zero", { poly: "03:2" }],
+    ["poly 17:2", { poly: "17:2" }],
+    ["poly 3:0", { poly: "3:0" }],
+    ["poly as a number", { poly: 3 }],
+    ["mute as text", { mute: "no" }],
+    ["volume 1.5", { volume: 1.5 }],
+    ["unknown mode", { mode: "jam" }],
+    ["limit 160.04", { limit: 160.04 }],
+    ["end 100001", { end: 100001 }],
+    ["every 0", { every: 0 }],
+    ["gap 33", { gap: 33 }],
+    ["random 100", { random: 100 }],
+    ["ramp 31", { ramp: 31 }],
+    ["ramp 1.5", { ramp: 1.5 }],
+    ["seed -1", { seed: -1 }],
+    ["seed above 32 bits", { seed: 4294967296 }],
+    ["missing map", { map: undefined }],
+    ["bad map", { map: [[1, 120, 4, 4]] }],
+  ])("rejects %s as invalid", (_, fields) => {
+    expect(() => validatePattern(withFields(fields))).toThrow(new Error("invalid"));
+  });
+
+  test.each([null, 5, "pattern", [defaultPattern()]])("rejects %j as invalid", (value) => {
+    expect(() => validatePattern(value)).toThrow(new Error("invalid"));
+  });
+
+  test("accepts the limits of every field", () => {
+    const edges = withFields({ bpm: 120.1, seed: 4294967295, ramp: -30, end: 100000, poly: "16:16", swing: 80 });
+    expect(validatePattern(edges)).toBe(edges);
+  });
+
+  const mapped = { map: [[0, 100, 3, 4], [4, 80, 4, 4, [[1.5, 90]]]] };
+  const score = { key, title: "Valse", order: [0, 1, 2] };
+
+  test.each<[string, Record<string, unknown>, string]>([
+    ["a bad sample key before anything else", { sampleKey: "ABC", bpm: 120.05, accents: [[1]] }, "sample"],
+    ["an invalid field before a bad accent list", { bpm: 120.05, accents: [[1]] }, "invalid"],
+    ["accents without a map row each", { accents: [[4]] }, "accent"],
+    ["accents not summing to the row's beats", { ...mapped, accents: [[3], [3]] }, "accent"],
+    ["an accent list before a bad score", { ...mapped, accents: [[3]], score: { key: "x" } }, "accent"],
+    ["a score without a map", { score }, "score"],
+    ["a score with a short key", { ...mapped, score: { ...score, key: "abc" } }, "score"],
+    ["a score with a long title", { ...mapped, score: { ...score, title: "t".repeat(129) } }, "score"],
+    ["a score with no order", { ...mapped, score: { ...score, order: [] } }, "score"],
+    ["a score with measure 4096", { ...mapped, score: { ...score, order: [4096] } }, "score"],
+  ])("reports %s", (_, fields, word) => {
+    expect(() => validatePattern(withFields(fields))).toThrow(new Error(word));
+  });
+
+  test("accepts a map with accents and a score", () => {
+    const value = withFields({ ...mapped, accents: [[2, 1], [2, 2]], score, sampleKey: null });
+    expect(validatePattern(value)).toBe(value);
+  });
+
+  test("the own click without a sample key becomes Wood I on a copy", () => {
+    const tracks = [
+      { steps: [2, 1, 1, 1], sound: 50, gain: 0.9 },
+      { steps: [0, 1, 0, 1], sound: 30, gain: 0.5 },
+    ];
+    const value = withFields({ tracks });
+    const result = validatePattern(value);
+    expect(result).not.toBe(value);
+    expect(result.tracks.map((track) => track.sound)).toEqual([0, 30]);
+    expect(tracks[0]?.sound).toBe(50);
+    const keyed = withFields({ tracks, sampleKey: key });
+    expect(validatePattern(keyed).tracks[0]?.sound).toBe(50);
+  });
+});
+
+test("shareablePattern keeps the rhythm and resets the rest", () => {
+  const value = withFields({
+    bpm: 96.5,
+    groups: [3, 3],
+    den: 8,
+    poly: "3:2",
+    seed: 7,
+    volume: 0.2,
+    mute: true,
+    mode: "ramp",
+    sampleKey: key,
+    tracks: [{ steps: [2, 1, 1, 2, 1, 1], sound: 50, gain: 0.4, name: "own" }],
+    extra: 1,
+  });
+  const shared: Pattern & { extra?: number } = shareablePattern(value);
+  expect(shared).toEqual({
+    ...defaultPattern(),
+    bpm: 96.5,
+    groups: [3, 3],
+    den: 8,
+    poly: "3:2",
+    seed: 7,
+    tracks: [{ steps: [2, 1, 1, 2, 1, 1], sound: 0, gain: 0.4 }],
+  });
+  expect(() => shareablePattern(withFields({ bpm: 1000 }))).toThrow(new Error("invalid"));
+});
