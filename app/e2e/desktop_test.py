@@ -136,6 +136,16 @@ class DesktopApp(unittest.TestCase):
         self.assertIn('"enabled"', text)
         self.assertEqual(self.run_async("return await bridge.version();"), "0.14.4")
 
+    def test_other_pages_are_refused(self):
+        self.driver.navigate("data:text/html,<title>elsewhere</title>")
+        try:
+            outcome = self.driver.execute_async(
+                "const bridge = window.__VELTANO_BRIDGE__; if (!bridge) return 'no bridge';"
+                "try { return await bridge.invoke('review_info', {}); } catch (e) { return 'refused: ' + e; }")
+        finally:
+            self.driver.navigate(ENTRY)
+        self.assertEqual(outcome["ok"], "refused: the bridge serves only veltano://app")
+
     def test_channel_delivers_in_order_when_the_host_sends_fast(self):
         result = self.run_async("""
             const seen = [];

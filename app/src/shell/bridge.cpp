@@ -3,6 +3,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "shell/configuration.h"
+
 namespace veltano::shell {
 namespace {
 
@@ -152,7 +154,18 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKit
   return TRUE;
 }
 
+bool Bridge::from_interface() const {
+  const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  return uri && std::string_view(uri).starts_with(std::string(configuration::origin) + "/");
+}
+
 void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* message_reply) {
+  if (!from_interface()) {
+    // Only our own interface may reach the host; any other page that ends up in the view is refused.
+    auto reply = std::make_unique<MessageReply>(message_reply, jsc_value_get_context(message));
+    reply->send(envelope("error", "the bridge serves only " + std::string(configuration::origin)));
+    return;
+  }
   commands::Request request;
 
   JSCValue* command = property(message, "command");

@@ -50,6 +50,7 @@ class Bridge {
   class PageChannel;
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              gpointer self);
+  bool from_interface() const;  // the view shows a page of our own origin
   void handle(JSCValue* message, WebKitScriptMessageReply* reply);
   void run(commands::Request request, std::function<void(const std::string&)> send);
   void evaluate(std::uint64_t page, const std::string& script);

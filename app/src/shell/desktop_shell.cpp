@@ -103,6 +103,10 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
                                        options_.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
   bridge_->attach(view_);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&DesktopShell::on_load_changed), this);
+  // Starting the load now lets the web process launch while the window is being built. Its
+  // events (the page-load hook among them) are handled once the event loop runs.
+  webkit_web_view_load_uri(view_, configuration::entry_url);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, configuration::window_title);
@@ -127,7 +131,6 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(&DesktopShell::on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&DesktopShell::on_destroy), this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(&DesktopShell::on_load_changed), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(&DesktopShell::on_permission), this);
 }
 
@@ -139,7 +142,6 @@ DesktopShell::~DesktopShell() {
 }
 
 void DesktopShell::run() {
-  webkit_web_view_load_uri(view_, configuration::entry_url);
   gtk_widget_show_all(GTK_WIDGET(window_));
   gtk_window_present(window_);
   gtk_main();

@@ -55,7 +55,8 @@ class DesktopShell {
   void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
   void set_dispatch(Bridge::Dispatch dispatch) { dispatch_ = std::move(dispatch); }
 
-  // Shows the window on the entry page and runs the event loop until the window closes.
+  // Shows the window (its entry page is already loading) and runs the event loop until the
+  // window closes.
   void run();
 
  private:
