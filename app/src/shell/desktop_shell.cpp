@@ -34,6 +34,17 @@ constexpr const char* first_paint_script =
     "addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() =>"
     " window.webkit.messageHandlers.veltanoPainted.postMessage(0))));";
 
+// Without a GPU render node WebKit would composite through software GL, which costs about 100 ms
+// before the first paint and draws no faster than painting directly.
+bool gpu_available() {
+  GDir* devices = g_dir_open("/dev/dri", 0, nullptr);
+  if (!devices) return false;
+  bool found = false;
+  while (const char* name = g_dir_read_name(devices)) found = found || g_str_has_prefix(name, "renderD");
+  g_dir_close(devices);
+  return found;
+}
+
 double monotonic_seconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -98,6 +109,9 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-media-stream", TRUE, "enable-webaudio", TRUE, "enable-developer-extras", FALSE,
       "enable-write-console-messages-to-stdout", options_.automation ? TRUE : FALSE, nullptr);
+  if (!gpu_available()) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                        content_, "settings", settings, "is-controlled-by-automation",
                                        options_.automation ? TRUE : FALSE, nullptr));
