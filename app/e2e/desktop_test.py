@@ -227,6 +227,41 @@ class DesktopApp(unittest.TestCase):
         self.assertNotIn("ABOVE", window_state())
         self.assertEqual(self.invoke("mini", {"enabled": False}), ("ok", None))
 
+    def test_mini_from_a_maximised_window_maximises_again_on_leaving(self):
+        size = "return [innerWidth, innerHeight];"
+        self.driver.command("POST", "/window/maximize", {})
+        try:
+            self.assertEqual(self.wait_for("return innerWidth > 1500;", True), True)
+            self.assertIn("MAXIMIZED", window_state())
+            self.assertEqual(self.invoke("mini", {"enabled": True}), ("ok", None))
+            self.assertEqual(self.wait_for(size, [390, 600]), [390, 600])
+            self.assertNotIn("MAXIMIZED", window_state())
+            self.assertEqual(self.invoke("mini", {"enabled": False}), ("ok", None))
+            self.assertEqual(self.wait_for("return innerWidth > 1500;", True), True)
+            self.assertIn("MAXIMIZED", window_state())
+            self.assertNotIn("ABOVE", window_state())
+        finally:
+            self.driver.command("POST", "/window/rect", {"width": 1160, "height": 820})
+            self.wait_for(size, [1160, 820])
+
+    def test_recital_enters_and_leaves_full_screen(self):
+        size = "return [innerWidth, innerHeight];"
+        self.assertEqual(self.invoke("recital", {"enabled": True}), ("ok", None))
+        self.assertEqual(self.wait_for(size, [1920, 1080]), [1920, 1080])
+        self.assertIn("_NET_WM_STATE_FULLSCREEN", window_state())
+        self.assertEqual(self.invoke("recital", {"enabled": False}), ("ok", None))
+        self.assertEqual(self.wait_for(size, [1160, 820]), [1160, 820])
+        self.assertNotIn("FULLSCREEN", window_state())
+
+    def test_the_window_keeps_its_minimum_size(self):
+        size = "return [innerWidth, innerHeight];"
+        try:
+            self.driver.command("POST", "/window/rect", {"width": 200, "height": 200})
+            self.assertEqual(self.wait_for(size, [375, 550]), [375, 550])
+        finally:
+            self.driver.command("POST", "/window/rect", {"width": 1160, "height": 820})
+            self.wait_for(size, [1160, 820])
+
     def wait_for(self, script, expected, seconds=5):
         deadline = time.monotonic() + seconds
         value = self.driver.execute(script)
