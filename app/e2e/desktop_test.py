@@ -326,6 +326,38 @@ class Storage(unittest.TestCase):
             shutil.rmtree(home, ignore_errors=True)
 
 
+def children_of(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == pid:
+                found.append(int(entry))
+    return found
+
+
+class Lifetime(unittest.TestCase):
+    def test_closing_the_window_ends_the_application(self):
+        home = tempfile.mkdtemp(prefix="veltano-e2e-close-")
+        app = App(home)
+        try:
+            started = [p for p in children_of(app.driver.process.pid)
+                       if os.readlink(f"/proc/{p}/exe") == BINARY]
+            self.assertEqual(len(started), 1)
+            app.driver.command("DELETE", "/window")
+            deadline = time.monotonic() + 10
+            while os.path.exists(f"/proc/{started[0]}/exe") and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertFalse(os.path.exists(f"/proc/{started[0]}/exe"), "the process ended")
+        finally:
+            app.close()
+            shutil.rmtree(home, ignore_errors=True)
+
+
 class ServeWithoutDisplay(unittest.TestCase):
     def test_serves_the_embedded_interface_on_the_loopback(self):
         import urllib.error

@@ -5,11 +5,12 @@ namespace veltano::shell {
 bool dispatch_automation(commands::Context& context, const commands::Request& request, commands::Reply& reply) {
   if (request.name != "automation_channel") return false;
   const auto* args = std::get_if<nlohmann::json>(&request.body);
-  if (!args || !args->is_object() || !(*args)["count"].is_number_unsigned() || !(*args)["channel"].is_string()) {
+  if (!args || !args->is_object() || !args->value("count", nlohmann::json()).is_number_unsigned() ||
+      !args->value("channel", nlohmann::json()).is_string()) {
     reply.reject("automation_channel: expected count and channel");
     return true;
   }
-  std::string marker = (*args)["channel"].get<std::string>();
+  std::string marker = args->at("channel").get<std::string>();
   auto callback = document::parse_unsigned(marker.substr(std::min(marker.size(), commands::channel_marker.size())),
                                            UINT32_MAX);
   if (!marker.starts_with(commands::channel_marker) || !callback) {
@@ -17,7 +18,7 @@ bool dispatch_automation(commands::Context& context, const commands::Request& re
     return true;
   }
   auto channel = context.open_channel(static_cast<std::uint32_t>(*callback));
-  auto count = (*args)["count"].get<std::uint64_t>();
+  auto count = args->at("count").get<std::uint64_t>();
   context.runtime.spawn([channel, count, reply] {
     for (std::uint64_t n = 0; n < count; ++n) channel->send({{"n", n}});
     channel->end();

@@ -41,6 +41,8 @@ std::string envelope(const char* kind, const json& value) {
   return json_text(reply);
 }
 
+std::string refusal() { return envelope("error", "the bridge serves only " + std::string(configuration::origin)); }
+
 // Answers a posted message on the event loop.
 class MessageReply {
  public:
@@ -92,15 +94,17 @@ class SchemeReply {
 
 class Bridge::PageChannel final : public commands::Channel {
  public:
-  PageChannel(Bridge& bridge, std::uint32_t callback, std::uint64_t page)
-      : bridge_(bridge), callback_(callback), page_(page) {}
+  PageChannel(Bridge& bridge, std::uint32_t callback)
+      : bridge_(bridge), link_(bridge.link_), callback_(callback), page_(link_->page.load()) {}
 
   bool send(const nlohmann::ordered_json& message) override {
     std::lock_guard lock(mutex_);
-    if (ended_ || bridge_.page_ != page_) return false;
-    std::string packet = "{\"index\":" + std::to_string(next_index_++) + ",\"message\":" +
+    if (ended_) return false;
+    std::string packet = "{\"index\":" + std::to_string(next_index_) + ",\"message\":" +
                          message.dump(-1, ' ', true, json::error_handler_t::replace) + "}";
-    return deliver(packet);
+    if (!deliver(packet)) return false;
+    ++next_index_;
+    return true;
   }
 
   void end() override {
@@ -111,15 +115,19 @@ class Bridge::PageChannel final : public commands::Channel {
   }
 
  private:
-  // Called with the lock held, so posts leave in index order.
+  // Called with the channel's lock held, so posts leave in index order. False once the page that
+  // made the channel is gone.
   bool deliver(const std::string& packet) {
+    std::lock_guard open(link_->mutex);
+    if (!link_->open || link_->page != page_) return false;
     std::string script = "window.__VELTANO_BRIDGE__.deliver(" + std::to_string(callback_) + "," + packet + ")";
     Bridge& bridge = bridge_;
     std::uint64_t page = page_;
     return bridge_.main_thread_.post([&bridge, page, script = std::move(script)] { bridge.evaluate(page, script); });
   }
 
-  Bridge& bridge_;
+  Bridge& bridge_;  // used only while the link is open
+  std::shared_ptr<Link> link_;
   std::uint32_t callback_;
   std::uint64_t page_;
   std::mutex mutex_;
@@ -139,11 +147,16 @@ Bridge::Bridge(WebKitUserContentManager* content, MainThread& main_thread, Dispa
 }
 
 std::shared_ptr<commands::Channel> Bridge::open_channel(std::uint32_t callback) {
-  return std::make_shared<PageChannel>(*this, callback, page_.load());
+  return std::make_shared<PageChannel>(*this, callback);
+}
+
+void Bridge::close() {
+  std::lock_guard lock(link_->mutex);
+  link_->open = false;
 }
 
 void Bridge::evaluate(std::uint64_t page, const std::string& script) {
-  if (!view_ || page != page_) return;
+  if (!view_ || page != link_->page) return;
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }
@@ -163,7 +176,7 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* message_reply) 
   if (!from_interface()) {
     // Only our own interface may reach the host; any other page that ends up in the view is refused.
     auto reply = std::make_unique<MessageReply>(message_reply, jsc_value_get_context(message));
-    reply->send(envelope("error", "the bridge serves only " + std::string(configuration::origin)));
+    reply->send(refusal());
     return;
   }
   commands::Request request;
@@ -193,6 +206,11 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* message_reply) 
 }
 
 void Bridge::handle_raw(WebKitURISchemeRequest* scheme_request, const std::string& command) {
+  auto reply = std::make_shared<SchemeReply>(scheme_request);
+  if (!from_interface()) {
+    reply->send(refusal());
+    return;
+  }
   commands::Request request;
   request.name = command;
   std::vector<std::uint8_t> body;
@@ -212,7 +230,6 @@ void Bridge::handle_raw(WebKitURISchemeRequest* scheme_request, const std::strin
     const char* value = nullptr;
     while (soup_message_headers_iter_next(&iter, &name, &value)) request.headers[lower_case(name)] = value;
   }
-  auto reply = std::make_shared<SchemeReply>(scheme_request);
   run(std::move(request), [reply](const std::string& text) { reply->send(text); });
 }
 

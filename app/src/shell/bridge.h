@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "commands.h"
@@ -39,7 +40,10 @@ class Bridge {
   void detach() { view_ = nullptr; }
 
   // A page started loading: channels of the old page are gone.
-  void page_started() { ++page_; }
+  void page_started() { ++link_->page; }
+
+  // The event loop has ended: channels still held elsewhere (by the player) go quiet.
+  void close();
 
   std::shared_ptr<commands::Channel> open_channel(std::uint32_t callback);
 
@@ -48,6 +52,12 @@ class Bridge {
 
  private:
   class PageChannel;
+  // What channels share with the bridge; it outlives the bridge in channels kept by others.
+  struct Link {
+    std::mutex mutex;
+    bool open = true;  // the bridge and its event loop exist
+    std::atomic<std::uint64_t> page{0};
+  };
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              gpointer self);
   bool from_interface() const;  // the view shows a page of our own origin
@@ -58,7 +68,7 @@ class Bridge {
   MainThread& main_thread_;
   Dispatch dispatch_;
   WebKitWebView* view_ = nullptr;  // event loop only
-  std::atomic<std::uint64_t> page_{0};
+  std::shared_ptr<Link> link_ = std::make_shared<Link>();
 };
 
 }  // namespace veltano::shell

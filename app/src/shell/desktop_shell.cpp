@@ -145,10 +145,13 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(&DesktopShell::on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&DesktopShell::on_destroy), this);
+  // The page (or the automation session) asked to close: a close request like the title bar's.
+  g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_window_close), window_);
   g_signal_connect(view_, "permission-request", G_CALLBACK(&DesktopShell::on_permission), this);
 }
 
 DesktopShell::~DesktopShell() {
+  bridge_->close();
   main_thread_->close();
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
   if (content_) g_object_unref(content_);
@@ -159,6 +162,7 @@ void DesktopShell::run() {
   gtk_widget_show_all(GTK_WIDGET(window_));
   gtk_window_present(window_);
   gtk_main();
+  bridge_->close();
   main_thread_->close();
 }
 
