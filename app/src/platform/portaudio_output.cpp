@@ -1,4 +1,5 @@
 // Audio output through PortAudio's default output device.
+#include <alsa/asoundlib.h>
 #include <portaudio.h>
 
 #include <atomic>
@@ -9,11 +10,18 @@
 namespace veltano::platform {
 namespace {
 
+// Devices that PortAudio probes and cannot open are normal (no card behind a configured name);
+// ALSA would print each one to stderr on every start.
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
 // PortAudio reads the device list when it is initialised, so each stream initialises it anew:
 // a start then finds the default device as it is now, not as it was when the program began.
 class Library {
  public:
-  Library() : ok_(Pa_Initialize() == paNoError) {}
+  Library() {
+    snd_lib_error_set_handler(&ignore_alsa_message);
+    ok_ = Pa_Initialize() == paNoError;
+  }
   ~Library() {
     if (ok_) Pa_Terminate();
   }
@@ -22,7 +30,7 @@ class Library {
   bool ok() const { return ok_; }
 
  private:
-  bool ok_;
+  bool ok_ = false;
 };
 
 class PortAudioOutput final : public AudioOutput {

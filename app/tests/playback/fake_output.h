@@ -20,6 +20,8 @@ struct FakeDevice {
   std::atomic<bool> refuse_start{false};
   std::atomic<bool> calling{true};
   std::atomic<int> starts{0};
+  std::atomic<int> alive{0};           // outputs that exist now
+  std::atomic<int> alive_at_start{0};  // ... when the latest start was asked for
 
   void inject(platform::OutputError error) {
     std::lock_guard lock(mutex);
@@ -47,10 +49,13 @@ struct FakeDevice {
 class FakeOutput final : public platform::AudioOutput {
  public:
   FakeOutput(std::shared_ptr<FakeDevice> device, std::shared_ptr<platform::OutputHandler> handler)
-      : device_(std::move(device)), handler_(std::move(handler)), thread_([this] { run(); }) {}
+      : device_(std::move(device)), handler_(std::move(handler)), thread_([this] { run(); }) {
+    device_->alive++;
+  }
   ~FakeOutput() override {
     stop_ = true;
     thread_.join();
+    device_->alive--;
   }
 
  private:
@@ -88,6 +93,7 @@ class FakeOutputs final : public platform::AudioOutputFactory {
   std::unique_ptr<platform::AudioOutput> start(
       std::shared_ptr<platform::OutputHandler> handler) override {
     device_->starts++;
+    device_->alive_at_start = device_->alive.load();
     if (device_->refuse_start) return nullptr;
     return std::make_unique<FakeOutput>(device_, std::move(handler));
   }

@@ -123,6 +123,18 @@ TEST_F(PlayerFaultTest, FirstCallbackOfEverySessionIsSilent) {
   }
 }
 
+TEST_F(PlayerFaultTest, NewStartStopsTheOldOutputBeforeOpeningOne) {
+  FeedRecorder first;
+  FeedRecorder second;
+  ASSERT_TRUE(start(1, first));
+  ASSERT_TRUE(start(2, second));
+  EXPECT_EQ(device->starts, 2);
+  EXPECT_EQ(device->alive_at_start, 0);
+  EXPECT_EQ(device->alive, 1);
+  EXPECT_TRUE(stop(2));
+  EXPECT_EQ(device->alive, 0);
+}
+
 TEST_F(PlayerFaultTest, OutputThatCannotStartAnswersFalseAndLeavesNoSession) {
   device->refuse_start = true;
   FeedRecorder feed;
