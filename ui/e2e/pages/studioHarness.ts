@@ -12,10 +12,18 @@ const studio = new Studio({
 
 const harness = {
   updates,
-  /** Starts the default pattern with `fields` changed; resolves to the start's result or its error. */
-  async start(fields: Partial<Pattern> = {}, offset = 0): Promise<boolean | string> {
-    return studio.start({ ...defaultPattern(), ...fields }, { offset }).catch((error: Error) => error.message);
+  /**
+   * Starts the default pattern with `fields` changed, or a setlist of `songs` one-bar copies of it;
+   * resolves to the start's result or its error.
+   */
+  async start(fields: Partial<Pattern> = {}, offset = 0, songs = 0): Promise<boolean | string> {
+    const pattern = { ...defaultPattern(), ...fields };
+    const program = songs > 0 ? Array.from({ length: songs }, () => ({ ...pattern, end: 1 })) : null;
+    return studio.start(pattern, { offset, program }).catch((error: Error) => error.message);
   },
+  /** What the page's start button starts; its outcome lands in `pressed`. */
+  next: [{}, 0, 0] as [Partial<Pattern>, number, number],
+  pressed: null as boolean | string | null,
   change(fields: Partial<Pattern>) {
     studio.change({ ...defaultPattern(), ...fields });
   },
@@ -24,8 +32,20 @@ const harness = {
   },
   now: () => studio.now(),
   run: () => studio.run,
+  /** The audio path's label while a native run plays. */
+  label: () => studio.native?.name ?? "",
   contextState: () => context?.state ?? "none",
 };
+
+// A press is a user gesture: some web views let an audio context run only after one.
+const button = document.createElement("button");
+button.id = "start";
+button.textContent = "Start";
+button.addEventListener("click", () => {
+  harness.pressed = null;
+  void harness.start(...harness.next).then((outcome) => (harness.pressed = outcome));
+});
+document.body.append(button);
 
 declare global {
   interface Window {
