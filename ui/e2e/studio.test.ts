@@ -12,9 +12,10 @@ afterAll(async () => {
   await session?.close();
 });
 
-async function openStudio(): Promise<Page> {
+async function openStudio(prepare?: (page: Page) => Promise<unknown>): Promise<Page> {
   const page = await session.context.newPage();
   page.on("pageerror", (error) => console.error(error));
+  await prepare?.(page);
   await page.goto(`${session.baseUrl}e2e/pages/studio.html`);
   await page.waitForFunction(() => "studio" in window);
   return page;
@@ -56,13 +57,19 @@ test("a web run reports beats on the context clock, changes live, stops and lets
 });
 
 test("an engine module that cannot be fetched fails the start with audio engine unavailable, and is fetched again", async () => {
-  const page = await openStudio();
-  let refused = 0;
-  await page.route("**/core.wasm", async (route) => {
-    if (refused++ === 0) await route.fulfill({ status: 404, body: "" });
-    else await route.continue();
-  });
+  let refusing = true;
+  let requests = 0;
+  const page = await openStudio((opening) =>
+    opening.route("**/core.wasm", async (route) => {
+      requests += 1;
+      if (refusing) await route.fulfill({ status: 404, body: "" });
+      else await route.continue();
+    }),
+  );
+  // The page fetched the module in advance, without a native player; that failure shows at the start.
   expect(await page.evaluate(() => window.studio.start())).toBe("audio engine unavailable");
+  expect(requests).toBe(2);
+  refusing = false;
   expect(await page.evaluate(() => [window.studio.run(), window.studio.contextState()])).toEqual([0, "closed"]);
   expect(await page.evaluate(() => window.studio.start())).toBe(true);
   await expect.poll(async () => (await beats(page)).length, { timeout: 10_000 }).toBeGreaterThan(0);

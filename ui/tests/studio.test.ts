@@ -232,6 +232,13 @@ describe("the native host over the desktop bridge", () => {
     expect(await new NativeHost(failing).postMessage({ action: "start", run: 2, values: [1], seconds: 0 })).toBe(false);
   });
 
+  test("without a native player the engine module is fetched ahead of the first start", () => {
+    const web = new RecordingWeb();
+    new Studio({ updates: () => undefined, native: null, web });
+    new Studio({ updates: () => undefined, native: new ScriptedHost(), web });
+    expect(web.preloaded).toBe(1);
+  });
+
   test("pickHost takes the native player exactly when the bridge is present", () => {
     expect(pickHost(scriptedBridge().bridge)).toBeInstanceOf(NativeHost);
     expect(pickHost(null)).toBeNull();

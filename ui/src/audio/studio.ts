@@ -102,6 +102,7 @@ export class Studio {
   constructor(private readonly options: StudioOptions) {
     this.host = options.native === undefined ? pickHost() : options.native;
     this.web = options.web ?? new WebHost();
+    if (!this.host) this.web.preload();
   }
 
   /** Starts a run; false when it is ignored or stopped while opening. */

@@ -18,6 +18,8 @@ export interface WebPlayback {
   /** Creates or resumes the context; fails with "audio engine unavailable". */
   ready(onMessage: (message: Float64Array | Float32Array) => void, onFault: () => void): Promise<void>;
   readonly currentTime: number;
+  /** Fetches the engine module ahead of the first start; a failure shows at that start. */
+  preload(): void;
   /** Starts a run: sets both gains at once and posts the start (transferring `transfer`). */
   play(message: ClockMessage, transfer: Transferable[], click: number, music: number): void;
   post(message: ClockMessage): void;
@@ -48,6 +50,10 @@ export class WebHost implements WebPlayback {
 
   get currentTime(): number {
     return this.graph?.context.currentTime ?? 0;
+  }
+
+  preload(): void {
+    this.engine().catch(() => undefined);
   }
 
   async ready(onMessage: (message: Float64Array | Float32Array) => void, onFault: () => void): Promise<void> {

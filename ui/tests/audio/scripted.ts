@@ -40,6 +40,10 @@ export class RecordingWeb implements WebPlayback {
   readonly played: ClockMessage[] = [];
   readonly posted: ClockMessage[] = [];
   currentTime = 10;
+  preloaded = 0;
+  preload(): void {
+    this.preloaded += 1;
+  }
   async ready(): Promise<void> {}
   play(message: ClockMessage): void {
     this.played.push(message);
