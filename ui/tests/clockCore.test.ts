@@ -95,3 +95,24 @@ test("a stop silences the click and ends the run's messages", () => {
   }
   expect(messages.length).toBe(count);
 });
+
+test("the input: the level every 16384 frames with its noise floor, and the full ring in pitch mode", () => {
+  const messages: (number[] | Float32Array)[] = [];
+  const clock = new ClockCore(newCore(), rate, bank, (message) =>
+    messages.push(message instanceof Float32Array ? message.slice() : Array.from(message)),
+  );
+  clock.handle({ input: 2, ticket: 4 });
+  const block = new Float32Array(128);
+  const input = Float32Array.from({ length: 128 }, (_, i) => (i % 2 === 0 ? 0.1 : -0.1));
+  for (let k = 0; k < 160; k += 1) clock.process(k * 128, block, undefined, input);
+  const levels = messages.filter((m): m is number[] => Array.isArray(m));
+  const rings = messages.filter((m): m is Float32Array => m instanceof Float32Array);
+  let floor = 0.002;
+  const floors = Array.from({ length: 160 }, () => (floor += (0.1 - floor) * 0.003));
+  expect(levels).toHaveLength(2);
+  expect(levels[0]?.slice(0, 4)).toEqual([4, 0, expect.closeTo(floors[0] as number, 9), expect.closeTo(0.1, 7)]);
+  expect(levels[1]?.[1]).toBe(16384 / rate);
+  expect(levels[1]?.[2]).toBeCloseTo(floors[128] as number, 9);
+  expect(rings).toHaveLength(5);
+  expect(rings.every((ring) => ring.length === 4096 && ring[0] === Math.fround(0.1) && ring[1] === Math.fround(-0.1))).toBe(true);
+});
