@@ -75,3 +75,15 @@ test("an engine module that cannot be fetched fails the start with audio engine 
   await expect.poll(async () => (await beats(page)).length, { timeout: 10_000 }).toBeGreaterThan(0);
   await page.close();
 });
+
+test("a processor error is reported as a fault and closes the context; the next start prepares a new one", async () => {
+  const page = await openStudio();
+  expect(await page.evaluate(() => window.studio.startFaulty())).toBe(true);
+  await expect.poll(() => page.evaluate(() => window.studio.updates), { timeout: 10_000 }).toContainEqual({ type: "fault" });
+  expect(await page.evaluate(() => window.studio.contextState())).toBe("closed");
+  await page.evaluate(() => window.studio.stop());
+  expect(await page.evaluate(() => window.studio.start())).toBe(true);
+  await expect.poll(async () => (await beats(page)).length, { timeout: 10_000 }).toBeGreaterThan(0);
+  expect(await page.evaluate(() => window.studio.contextState())).toBe("running");
+  await page.close();
+});

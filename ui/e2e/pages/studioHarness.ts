@@ -24,6 +24,9 @@ const harness = {
   /** What the page's start button starts; its outcome lands in `pressed`. */
   next: [{}, 0, 0] as [Partial<Pattern>, number, number],
   pressed: null as boolean | string | null,
+  /** A start whose backing track has no channels, which the processor fails on. */
+  startFaulty: () =>
+    studio.start(defaultPattern(), { backing: { channels: [], frames: 128, repeat: true, level: 1, click: 1 } }),
   change(fields: Partial<Pattern>) {
     studio.change({ ...defaultPattern(), ...fields });
   },
