@@ -96,3 +96,46 @@ test("the root's data-theme selects the custom properties, colour scheme and bro
   expect(await read()).toMatchObject({ bg: "#faf7f0", ink: "#67401c", scheme: "light" });
   await page.close();
 });
+
+// Mean hue (degrees) and HSL saturation of the hub, read back from a screenshot.
+async function hubColour(page: Page, figure: number): Promise<{ hue: number; saturation: number }> {
+  const drawing = page.locator(".grid .row").first().locator("figure svg").nth(figure);
+  await drawing.scrollIntoViewIfNeeded();
+  const box = await drawing.boundingBox();
+  if (!box) throw new Error("figure not drawn");
+  const scale = box.width / 1024;
+  const png = await page.screenshot({ clip: { x: box.x + 486 * scale, y: box.y + 1064 * scale, width: 52 * scale, height: 52 * scale } });
+  return page.evaluate(async (source) => {
+    const image = new Image();
+    image.src = source;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext("2d");
+    if (!context) throw new Error("no 2d context");
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let [r, g, b] = [0, 0, 0];
+    for (let i = 0; i < pixels.length; i += 4) [r, g, b] = [r + pixels[i]!, g + pixels[i + 1]!, b + pixels[i + 2]!];
+    const count = pixels.length / 4;
+    [r, g, b] = [r / count / 255, g / count / 255, b / count / 255];
+    const max = Math.max(r, g, b);
+    const min = Math.min(r, g, b);
+    const light = (max + min) / 2;
+    const saturation = max === min ? 0 : (max - min) / (1 - Math.abs(2 * light - 1));
+    const hue = max === min ? 0 : max === r ? (60 * ((g - b) / (max - min)) + 360) % 360 : max === g ? 60 * ((b - r) / (max - min)) + 120 : 60 * ((r - g) / (max - min)) + 240;
+    return { hue, saturation };
+  }, `data:image/png;base64,${png.toString("base64")}`);
+}
+
+test("the metal finishes recolour the drawing's gold: Rosé turned towards red, Platinum without colour", async () => {
+  const { page } = await openGallery("Ivory", 1760);
+  const [champagne, rose, platinum] = [await hubColour(page, 0), await hubColour(page, 3), await hubColour(page, 6)];
+  expect(champagne.hue).toBeGreaterThan(30);
+  expect(champagne.hue).toBeLessThan(55);
+  expect(champagne.saturation).toBeGreaterThan(0.25);
+  expect(champagne.hue - rose.hue).toBeGreaterThan(12);
+  expect(platinum.saturation).toBeLessThan(0.05);
+  await page.close();
+});
