@@ -71,6 +71,7 @@ function Opening({ finish }: { finish: Finish }) {
     <g>
       <path d={trapezoid(OPENING, -10)} fill={`url(#${finish.id}-bevel)`} opacity={0.85} />
       <path d={trapezoid(OPENING)} fill={`url(#${finish.id}-opening)`} />
+      <path d={trapezoid(OPENING)} fill="url(#veltano-recess-glow)" />
       <path d={trapezoid(OPENING)} fill="url(#veltano-recess-shade)" />
     </g>
   );
@@ -111,6 +112,20 @@ function PanelMetal() {
   );
 }
 
+// A fine catch-light along the lit left arris of the case.
+function EdgeLight() {
+  const top = BODY.top + 2;
+  const bottom = BODY.bottom - 2;
+  return (
+    <path
+      d={`M${CENTRE - BODY.halfWidthTop + 2} ${top} L${CENTRE - BODY.halfWidthBottom + 2} ${bottom}`}
+      stroke="url(#veltano-edge-light)"
+      stroke-width={3}
+      stroke-linecap="round"
+    />
+  );
+}
+
 function SharedDefs() {
   return (
     <defs>
@@ -120,11 +135,20 @@ function SharedDefs() {
         <stop offset="0.85" stop-color="#000" stop-opacity="0" />
         <stop offset="1" stop-color="#000" stop-opacity="0.35" />
       </linearGradient>
+      <linearGradient id="veltano-edge-light" gradientUnits="userSpaceOnUse" x1="0" y1={BODY.top} x2="0" y2={BODY.bottom}>
+        <stop offset="0" stop-color="#fff" stop-opacity="0.1" />
+        <stop offset="0.35" stop-color="#fff" stop-opacity="0.55" />
+        <stop offset="1" stop-color="#fff" stop-opacity="0.15" />
+      </linearGradient>
       <linearGradient id="veltano-plate-sheen" x1="0" y1="0" x2="0" y2="1">
         <stop offset="0" stop-color="#fff" stop-opacity="0.28" />
         <stop offset="0.5" stop-color="#fff" stop-opacity="0" />
         <stop offset="1" stop-color="#3a2506" stop-opacity="0.22" />
       </linearGradient>
+      <radialGradient id="veltano-recess-glow" cx="0.5" cy="0.28" r="0.62">
+        <stop offset="0" stop-color="#ffe9c0" stop-opacity="0.16" />
+        <stop offset="1" stop-color="#ffe9c0" stop-opacity="0" />
+      </radialGradient>
       <radialGradient id="veltano-ground" cx="0.5" cy="0.5" r="0.5">
         <stop offset="0" stop-color="#000" stop-opacity="0.42" />
         <stop offset="0.7" stop-color="#000" stop-opacity="0.12" />
@@ -147,6 +171,7 @@ export function PyramidCase({ finish, metal }: { finish: Finish; metal: number }
       <path d={trapezoid(BODY, 20)} fill={`url(#${finish.id}-face)`} />
       {finish.grain ? <path d={trapezoid(BODY, 20)} fill="#000" filter={`url(#${finish.grain})`} opacity={0.78} /> : null}
       <path d={trapezoid(BODY, 20)} fill={`url(#${finish.id}-gloss)`} opacity={finish.gloss} />
+      <EdgeLight />
       <Crown finish={finish} />
       <Opening finish={finish} />
       <Panel finish={finish} />

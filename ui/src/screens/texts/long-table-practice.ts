@@ -28,7 +28,7 @@ paste|Paste|貼り付け|붙여넣기|粘贴|貼上|Einfügen|Coller|Pegar|Incol
 empty|Your first session will appear here.|最初のセッションがここに表示されます。|첫 세션이 여기에 표시됩니다.|你的第一次练习会显示在这里。|你的第一次練習會顯示在這裡。|Deine erste Übungseinheit erscheint hier.|Votre première séance apparaîtra ici.|Tu primera sesión aparecerá aquí.|La tua prima sessione apparirà qui.|Sua primeira sessão aparecerá aqui.|Je eerste sessie verschijnt hier.|Tu pojawi się Twoja pierwsza sesja.|Здесь появится ваше первое занятие.|İlk oturumunuz burada görünecek.|Ditt första pass visas här.|Din første øvesession vises her.|Ensimmäinen harjoituksesi näkyy tässä.|Sesi pertamamu akan muncul di sini.|Buổi tập đầu tiên sẽ hiện ở đây.|การฝึกครั้งแรกของคุณจะแสดงที่นี่
 early|Early|早い|빠름|偏早|偏早|Zu früh|En avance|Adelantado|In anticipo|Adiantado|Te vroeg|Za wcześnie|Рано|Erken|Tidigt|For tidligt|Aikaisin|Lebih awal|Sớm|เร็วไป
 late|Late|遅い|늦음|偏晚|偏晚|Zu spät|En retard|Atrasado|In ritardo|Atrasado|Te laat|Za późno|Поздно|Geç|Sent|For sent|Myöhään|Terlambat|Muộn|ช้าไป
-center|On time|ぴったり|정확|准时|準時|Im Timing|En place|A tiempo|A tempo|No tempo|Op tijd|W punkt|Точно|Zamanında|I tid|Præcis|Ajallaan|Tepat|Đúng nhịp|ตรงจังหวะ
+center|On time|ぴったり|정확|准时|準時|Pünktlich|En place|A tiempo|A tempo|No tempo|Op tijd|W punkt|Точно|Zamanında|I tid|Præcis|Ajallaan|Tepat|Đúng nhịp|ตรงจังหวะ
 miss|Missed|ミス|놓침|漏拍|漏拍|Verpasst|Manquées|Fallidas|Mancate|Perdidas|Gemist|Pominięte|Пропущено|Kaçırılan|Missade|Missede|Ohi|Terlewat|Bỏ lỡ|พลาด
 extra|Extra|余分|추가 음|多余|多餘|Zusätzlich|En trop|De más|In più|A mais|Extra|Nadmiarowe|Лишние|Fazla|Extra|Ekstra|Ylimääräiset|Tambahan|Thừa|เกินมา
 combo|Combo|コンボ|콤보|连击|連擊|Serie|Série|Racha|Serie|Sequência|Reeks|Seria|Серия|Seri|Svit|Stime|Putki|Kombo|Chuỗi|คอมโบ
