@@ -17,7 +17,7 @@ routine|Daily routine|毎日のルーティン|오늘의 루틴|每日练习计�
 warmUp|Warm-up|ウォームアップ|워밍업|热身|暖身|Aufwärmen|Échauffement|Calentamiento|Riscaldamento|Aquecimento|Opwarming|Rozgrzewka|Разминка|Isınma|Uppvärmning|Opvarmning|Lämmittely|Pemanasan|Khởi động|วอร์มอัพ
 mainSet|Main practice|メイン練習|본 연습|主要练习|主要練習|Hauptteil|Travail principal|Práctica principal|Studio principale|Prática principal|Hoofdoefening|Główna część|Основная часть|Ana çalışma|Huvudövning|Hovedøvelse|Pääharjoitus|Latihan inti|Phần tập chính|ช่วงฝึกหลัก
 pauseTime|Break|休憩|휴식|休息|休息|Atempause|Pause|Descanso|Riposo|Intervalo|Pauze|Przerwa|Перерыв|Mola|Vila|Hvilepause|Lepo|Istirahat|Nghỉ|พัก
-recap|Review|おさらい|복습|复习|複習|Wiederholung|Révision|Repaso|Ripasso|Revisão|Herhaling|Powtórka|Повторение|Tekrar|Repetition|Repetition|Kertaus|Ulasan|Ôn lại|ทบทวน
+recap|Review|おさらい|복습|复习|複習|Festigung|Révision|Repaso|Ripasso|Revisão|Herhaling|Powtórka|Повторение|Tekrar|Repetition|Repetition|Kertaus|Ulasan|Ôn lại|ทบทวน
 repetition|Repetitions|反復練習|반복 연습|重复练习|重複練習|Wiederholungen|Répétitions|Repeticiones|Ripetizioni|Repetições|Herhalingen|Powtórzenia|Повторы|Tekrarlar|Repetitioner|Gentagelser|Toistot|Pengulangan|Lặp lại|ฝึกซ้ำ
 intervals|Custom intervals|カスタム間隔|사용자 구간|自定义间隔|自訂間隔|Eigene Intervalle|Intervalles personnalisés|Intervalos personalizados|Intervalli personalizzati|Intervalos personalizados|Eigen intervallen|Własne interwały|Свои интервалы|Özel aralıklar|Egna intervall|Egne intervaller|Omat jaksot|Interval khusus|Khoảng tùy chỉnh|ช่วงกำหนดเอง
 playingTime|Playing time|演奏時間|연주 시간|演奏时间|演奏時間|Spielzeit|Temps de jeu|Tiempo de juego|Tempo di esecuzione|Tempo tocando|Speeltijd|Czas gry|Время игры|Çalma süresi|Speltid|Spilletid|Soittoaika|Waktu bermain|Thời gian chơi|เวลาเล่น
