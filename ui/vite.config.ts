@@ -3,6 +3,7 @@ import { fileURLToPath } from "node:url";
 import { defineConfig, type Plugin } from "vite";
 import { preact } from "@preact/preset-vite";
 import { coreWasmPath } from "./coreWasm.ts";
+import { textTablesCheck } from "./src/screens/texts/vite-check";
 
 const workletSource = fileURLToPath(new URL("./src/audio/worklet.ts", import.meta.url));
 
@@ -42,7 +43,7 @@ function audioAssets(): Plugin[] {
 // Relative asset paths: the desktop host serves the build from its own scheme, not a web root.
 export const viteConfig = defineConfig({
   base: "./",
-  plugins: [preact(), ...audioAssets()],
+  plugins: [preact(), textTablesCheck(), ...audioAssets()],
   build: { outDir: "dist", emptyOutDir: true, target: "es2022" },
 });
 

@@ -44,7 +44,12 @@ Options read_options(int argc, char** argv) {
     } else if (arg == "--serve") {
       options.serve_port = 0;
     } else if (arg.starts_with("--serve=")) {
-      options.serve_port = static_cast<std::uint16_t>(std::atoi(arg.c_str() + std::strlen("--serve=")));
+      auto port = document::parse_unsigned(arg.substr(std::strlen("--serve=")), 65535);
+      if (!port) {
+        std::fprintf(stderr, "Veltano: %s is not a port number\n", arg.c_str() + std::strlen("--serve="));
+        std::exit(2);
+      }
+      options.serve_port = static_cast<std::uint16_t>(*port);
     }
   }
   return options;

@@ -1,0 +1,14 @@
+import { buildTexts, type Texts } from "./texts/build";
+
+export { chooseLanguage, LANGUAGES, type LanguageCode } from "./texts/languages";
+export { midiTexts, type MidiTexts } from "./texts/midi-table";
+export type { TextKey } from "./texts/keys";
+export type { Texts };
+
+// The object is rebuilt only when the language changes.
+let last: { code: string; texts: Texts } | undefined;
+
+export function texts(code: string): Texts {
+  if (last?.code !== code) last = { code, texts: buildTexts(code) };
+  return last.texts;
+}
