@@ -1,11 +1,49 @@
-import { defineConfig } from "vite";
+import { readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import { defineConfig, type Plugin } from "vite";
 import { preact } from "@preact/preset-vite";
+import { coreWasmPath } from "./coreWasm.ts";
 import { textTablesCheck } from "./src/screens/texts/vite-check";
+
+const workletSource = fileURLToPath(new URL("./src/audio/worklet.ts", import.meta.url));
+
+// The engine module and the audio-thread script live at the root as /core.wasm and /worklet.js,
+// in the dev server and in the build alike; the build fails when CMake has not made core.wasm.
+function audioAssets(): Plugin[] {
+  const serve: Plugin = {
+    name: "veltano-audio-assets-serve",
+    apply: "serve",
+    configureServer(server) {
+      server.middlewares.use("/core.wasm", (_request, response) => {
+        response.setHeader("Content-Type", "application/wasm");
+        response.end(readFileSync(coreWasmPath()));
+      });
+      server.middlewares.use("/worklet.js", (_request, response, next) => {
+        server
+          .transformRequest("/src/audio/worklet.ts")
+          .then((result) => {
+            response.setHeader("Content-Type", "text/javascript");
+            response.end(result?.code ?? "");
+          })
+          .catch(next);
+      });
+    },
+  };
+  const build: Plugin = {
+    name: "veltano-audio-assets-build",
+    apply: "build",
+    buildStart() {
+      this.emitFile({ type: "asset", fileName: "core.wasm", source: readFileSync(coreWasmPath()) });
+      this.emitFile({ type: "chunk", id: workletSource, fileName: "worklet.js" });
+    },
+  };
+  return [serve, build];
+}
 
 // Relative asset paths: the desktop host serves the build from its own scheme, not a web root.
 export const viteConfig = defineConfig({
   base: "./",
-  plugins: [preact(), textTablesCheck()],
+  plugins: [preact(), textTablesCheck(), ...audioAssets()],
   build: { outDir: "dist", emptyOutDir: true, target: "es2022" },
 });
 

@@ -22,16 +22,8 @@ export interface BrowserSession {
   close(): Promise<void>;
 }
 
-// Serves dist/ (built by `npm run e2e`) on loopback and starts a headless Chromium on a fresh profile.
-export async function openSession(): Promise<BrowserSession> {
-  const server: PreviewServer = await preview({
-    configFile: false,
-    root: process.cwd(),
-    logLevel: "silent",
-    preview: { host: "127.0.0.1", port: 0, strictPort: false },
-  });
-  const address = server.httpServer.address();
-  if (!address || typeof address === "string") throw new Error("preview server has no port");
+// A headless Chromium on a fresh profile; `close` also removes the profile.
+export async function launchChromium(): Promise<{ context: BrowserContext; close(): Promise<void> }> {
   const profile = mkdtempSync(join(tmpdir(), "veltano-chromium-"));
   const args = [
     "--headless",
@@ -52,11 +44,30 @@ export async function openSession(): Promise<BrowserSession> {
   });
   return {
     context,
-    baseUrl: `http://127.0.0.1:${address.port}/`,
     async close() {
       await context.close();
-      await new Promise<void>((resolve) => server.httpServer.close(() => resolve()));
       rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Serves dist/ (built by `npm run e2e`) on loopback and starts a headless Chromium on a fresh profile.
+export async function openSession(): Promise<BrowserSession> {
+  const server: PreviewServer = await preview({
+    configFile: false,
+    root: process.cwd(),
+    logLevel: "silent",
+    preview: { host: "127.0.0.1", port: 0, strictPort: false },
+  });
+  const address = server.httpServer.address();
+  if (!address || typeof address === "string") throw new Error("preview server has no port");
+  const browser = await launchChromium();
+  return {
+    context: browser.context,
+    baseUrl: `http://127.0.0.1:${address.port}/`,
+    async close() {
+      await browser.close();
+      await new Promise<void>((resolve) => server.httpServer.close(() => resolve()));
     },
   };
 }

@@ -1,0 +1,111 @@
+"""The interface's audio controller in the real desktop application: a start in the page plays
+through the native player into the default (null) sink, and its beats carry the native clock.
+
+Run by scripts/test as:
+  scripts/with-audio-server xvfb-run -a python3 app/e2e/playback_test.py build/release/bin/veltano
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_test  # noqa: E402
+from desktop_test import App, null_sink_peak  # noqa: E402
+
+UI = os.path.join(desktop_test.ROOT, "ui")
+
+
+def build_harness(folder):
+    """The page harness (ui/e2e/pages/studioHarness.ts) bundled as one classic script."""
+    subprocess.run(["npx", "vite", "build", "--config", "e2e/desktop/harness.config.ts"], cwd=UI, check=True,
+                   env=dict(os.environ, HARNESS_OUT=folder), stdout=subprocess.DEVNULL)
+    with open(os.path.join(folder, "studio-harness.js")) as script:
+        return script.read()
+
+
+class PagePlayback(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.home = tempfile.mkdtemp(prefix="veltano-playback-")
+        harness = build_harness(os.path.join(cls.home, "harness"))
+        cls.app = App(cls.home)
+        cls.driver = cls.app.driver
+        cls.driver.execute(harness + "\nreturn true;")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app.close()
+        shutil.rmtree(cls.home, ignore_errors=True)
+
+    def press_start(self, fields="{}", offset=0, songs=0):
+        """Clicks the page's start button and waits for the start's outcome."""
+        self.driver.execute(f"window.studio.next = [{fields}, {offset}, {songs}]; window.studio.pressed = null;"
+                            " window.studio.updates.length = 0;")
+        element = self.driver.command("POST", "/element", {"using": "css selector", "value": "#start"})
+        self.driver.command("POST", f"/element/{next(iter(element.values()))}/click", {})
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            outcome = self.driver.execute("return window.studio.pressed;")
+            if outcome is not None:
+                return outcome
+            time.sleep(0.05)
+        self.fail("the start did not settle")
+
+    def beats(self):
+        return self.driver.execute("return window.studio.updates.filter((update) => update.type === 'beat');")
+
+    def test_a_start_in_the_page_plays_natively_with_beats_on_the_native_clock(self):
+        self.assertEqual(self.press_start(), True)
+        self.assertEqual(self.driver.execute("return window.studio.label();"), "PortAudio · WASAPI · 48 kHz",
+                         "the native player plays it, not the web host")
+        time.sleep(0.5)
+        peak, frames = null_sink_peak(1.0)
+        self.assertEqual(frames, 48000)
+        self.assertGreater(peak, 0.05, "the click reaches the default output")
+
+        beats = self.beats()
+        self.assertGreaterEqual(len(beats), 3)
+        # Stream time: the first step at 0 and one every half second at 120 bpm, exactly.
+        self.assertEqual([(b["index"], b["at"], b["bar"], b["beat"], b["span"], b["bpm"]) for b in beats[:3]],
+                         [(0, 0.0, 0, 0, 0.5, 120), (1, 0.5, 0, 1, 0.5, 120), (2, 1.0, 0, 2, 0.5, 120)])
+        now = self.driver.execute("return window.studio.now();")
+        last = self.beats()[-1]["at"]
+        self.assertTrue(last <= now < last + 0.75, f"now {now} follows the native clock (last beat {last})")
+
+        self.driver.execute("window.studio.change({bpm: 240});")
+        time.sleep(1.5)
+        after = [b for b in self.beats() if b["bpm"] == 240]
+        self.assertGreaterEqual(len(after), 3, "the live change reached the player")
+        self.assertEqual({b["span"] for b in after}, {0.25})
+
+        self.driver.execute("window.studio.stop();")
+        time.sleep(0.4)
+        silent, _ = null_sink_peak(0.5)
+        self.assertLess(silent, 1e-4, "stop ends native playback")
+        self.assertEqual(self.driver.execute("return window.studio.updates.filter((u) => u.type === 'fault');"), [])
+
+    def test_a_setlist_beyond_the_native_player_plays_on_the_web_host_inside_the_application(self):
+        self.assertEqual(self.press_start(songs=129), True)
+        self.assertEqual(self.driver.execute("return [window.studio.contextState(), window.studio.label()];"),
+                         ["running", ""])
+        peak, _ = null_sink_peak(1.0)
+        self.assertGreater(peak, 0.05, "the web host's click reaches the default output too")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and not [u for u in self.driver.execute(
+                "return window.studio.updates;") if u["type"] == "song"]:
+            time.sleep(0.2)
+        updates = self.driver.execute("return window.studio.updates;")
+        self.driver.execute("window.studio.stop();")
+        steps = [u for u in updates if u["type"] == "beat"]
+        self.assertEqual([(b["bar"], b["beat"]) for b in steps[:5]], [(0, 0), (0, 1), (0, 2), (0, 3), (0, 0)])
+        self.assertIn({"type": "song", "song": 1}, updates, "the worklet moved on to the second song")
+        self.assertAlmostEqual(steps[4]["at"] - steps[0]["at"], 2.0, places=9)
+
+
+if __name__ == "__main__":
+    desktop_test.BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

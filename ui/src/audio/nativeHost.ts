@@ -1,0 +1,60 @@
+// The native player behind the desktop shell's command bridge. Requests go strictly one after
+// another, each once the previous one settled, so a change never overtakes its start.
+import type { FeedPacket, NativeRequest, NativeStarted, PlaybackHost } from "./feed";
+
+/** window.__VELTANO_BRIDGE__, placed by the desktop shell before the page's scripts. */
+export interface DesktopBridge {
+  invoke(command: string, args?: unknown, options?: { headers?: Record<string, string> }): Promise<unknown>;
+  registerCallback(callback: (value: unknown) => void, once?: boolean): number;
+  unregisterCallback(id: number): void;
+  /** The argument string of an ordered host-to-page channel. */
+  channel(onMessage: (message: unknown) => void): string;
+}
+
+export const nativeRate = 48000;
+// The name the player's audio path answers with, whatever the desktop's own output library is.
+export const nativeApi = "WASAPI";
+
+export function desktopBridge(): DesktopBridge | null {
+  const scope = globalThis as { __VELTANO_BRIDGE__?: DesktopBridge };
+  return scope.__VELTANO_BRIDGE__ ?? null;
+}
+
+export class NativeHost implements PlaybackHost {
+  private chain: Promise<unknown> = Promise.resolve();
+
+  constructor(private readonly bridge: DesktopBridge) {}
+
+  postMessage(request: NativeRequest): Promise<unknown> {
+    const answer = this.chain.then(() => this.send(request));
+    this.chain = answer.catch(() => undefined);
+    return answer;
+  }
+
+  private async send(request: NativeRequest): Promise<unknown> {
+    // A rejected command counts as a refusal.
+    const refused = (error: unknown) => {
+      console.error(`${request.action}_audio`, error);
+      return false;
+    };
+    if (request.action !== "start") {
+      const { run, ...control } = request;
+      return this.bridge.invoke("control_audio", { run, control }).catch(refused);
+    }
+    const feed = this.bridge.channel((packet) => globalThis.veltanoPlayback?.(packet as FeedPacket));
+    const { action: _start, ...args } = request;
+    const answer = await this.bridge.invoke("start_audio", { ...args, feed }).catch(refused);
+    if (answer !== true) return false;
+    const started: NativeStarted = { rate: nativeRate, latency: 0, midiSession: request.midiSession, api: nativeApi };
+    return started;
+  }
+}
+
+/**
+ * The native player when the desktop shell's bridge is in the page, else null (the web host).
+ * The bridge's presence is the test: the desktop shell here runs on Linux, where a user-agent
+ * check for Windows would never pick it.
+ */
+export function pickHost(bridge: DesktopBridge | null = desktopBridge()): PlaybackHost | null {
+  return bridge ? new NativeHost(bridge) : null;
+}

@@ -1,0 +1,319 @@
+// The audio controller's playback side: chooses the native player or the web host for every start,
+// keeps one clock, and turns both hosts' reports into the application's notifications.
+import { buildPacket, packSong } from "../model/packet";
+import { rowChanges, type Pattern } from "../model/pattern";
+import type { FeedPacket, PlaybackHost } from "./feed";
+import { endKind, levelKind, onsetKind, songKind, stepKind, type ClockMessage, type SongConfig } from "./messages";
+import { pickHost } from "./nativeHost";
+import { audioFocusUnavailable, NativeLink } from "./nativeLink";
+import { WebHost, type WebPlayback } from "./webHost";
+
+export interface Beat {
+  readonly at: number;
+  readonly beat: number;
+  readonly bar: number;
+  readonly span: number;
+  readonly bpm: number;
+  /** Steps of this run so far, from 0. */
+  readonly index: number;
+}
+
+export type StudioUpdate =
+  | ({ readonly type: "beat" } & Beat)
+  | { readonly type: "song"; readonly song: number }
+  | { readonly type: "finish"; readonly at: number }
+  | { readonly type: "interrupted"; readonly packet: FeedPacket }
+  | { readonly type: "fault" };
+
+/** The MIDI clock output, as far as playback drives it. */
+export interface MidiOutput {
+  /** The output's session number, or null when no output is open. */
+  readonly session: number | null;
+  send(status: number): void;
+  clear(): void;
+  beat(beat: Beat): void;
+}
+
+export interface BackingPlay {
+  readonly channels: Float32Array[];
+  readonly frames: number;
+  readonly repeat: boolean;
+  /** Track level and click level (0–1). */
+  readonly level: number;
+  readonly click: number;
+}
+
+/** Ensemble timing: the shared timeline's first beat on the audio context clock. */
+export interface Timeline {
+  readonly first: number;
+}
+
+export interface StartOptions {
+  /** Seconds between now and the first step. */
+  readonly offset?: number;
+  readonly backing?: BackingPlay | null;
+  readonly program?: readonly Pattern[] | null;
+  readonly timeline?: Timeline | null;
+  /** Time limit of a native run (the practice timer), 0 for none. */
+  readonly seconds?: number;
+}
+
+export interface StudioOptions {
+  readonly updates: (update: StudioUpdate) => void;
+  /** The native player; by default the desktop shell's when its bridge is in the page. */
+  readonly native?: PlaybackHost | null;
+  readonly web?: WebPlayback;
+  readonly midi?: MidiOutput | null;
+  /** The user's own click (8192 samples at 48 kHz) stored under a key. */
+  readonly ownClick?: (key: string) => Promise<Float32Array | null>;
+  /** Onset (kind 3), input level (kind 4) and pitch-ring messages, for the listening layer. */
+  readonly input?: (message: ArrayLike<number>, nativeShift: number) => void;
+}
+
+const midiStart = 250;
+const midiStop = 252;
+const backingClickShare = 0.42;
+const backingMusicShare = 0.56;
+
+const patternLevel = (pattern: Pattern) => (pattern.mute ? 0 : pattern.volume);
+
+// The native MIDI clock follows whole steps only.
+function hasFractionalPoint(pattern: Pattern): boolean {
+  return pattern.map.some((row) => rowChanges(row).some(([position]) => !Number.isInteger(position)));
+}
+
+export class Studio {
+  run = 0;
+  opening = 0;
+  tick = 0;
+  native: NativeLink | null = null;
+  pendingNative: NativeLink | null = null;
+  p: Pattern | null = null;
+  program: readonly Pattern[] | null = null;
+  song = 0;
+  backing = false;
+  timeline: Timeline | null = null;
+  startTime = 0;
+  dropped = false;
+  private beats = 0;
+  private readonly host: PlaybackHost | null;
+  private readonly web: WebPlayback;
+
+  constructor(private readonly options: StudioOptions) {
+    this.host = options.native === undefined ? pickHost() : options.native;
+    this.web = options.web ?? new WebHost();
+    if (!this.host) this.web.preload();
+  }
+
+  /** Starts a run; false when it is ignored or stopped while opening. */
+  async start(p: Pattern, options: StartOptions = {}): Promise<boolean> {
+    if (this.opening !== 0 || this.run !== 0) return false;
+    const v = ++this.tick;
+    this.opening = v;
+    try {
+      const program = options.program ?? null;
+      const plain = !options.offset && !options.backing && !options.timeline;
+      const packet = this.host && plain ? buildPacket(p, program ?? undefined) : null;
+      if (this.host && packet) {
+        const started = await this.startNative(this.host, v, p, program, packet, options.seconds ?? 0);
+        if (started !== null) return started;
+      }
+      return await this.startWeb(v, p, program, options);
+    } finally {
+      if (this.opening === v) this.opening = 0;
+    }
+  }
+
+  /** A live change of the playing pattern; ignored while a setlist or a backing track plays. */
+  change(p: Pattern): void {
+    if (this.run === 0 || this.program || this.backing) return;
+    this.p = p;
+    if (this.native) {
+      const values = buildPacket(p);
+      if (values === null) this.notify({ type: "fault" });
+      else this.native.change({ action: "change", values });
+      return;
+    }
+    this.volume(p);
+    this.web.post(packSong(p));
+  }
+
+  /** Moves a playing setlist to song `index`. */
+  jump(index: number): void {
+    const program = this.program;
+    if (this.run === 0 || !program || !Number.isInteger(index) || index < 0 || index >= program.length) return;
+    if (this.native) this.native.change({ action: "jump", index });
+    else this.web.post({ jump: index, run: this.run });
+  }
+
+  volume(p: Pattern): void {
+    if (this.backing) return;
+    const level = patternLevel(p);
+    if (this.native) {
+      // The native player plays a setlist at its songs' own levels and refuses a volume.
+      if (!this.program) this.native.change({ action: "volume", level });
+    } else this.web.volume(level);
+  }
+
+  stop(): void {
+    this.pendingNative?.close();
+    this.native?.close();
+    this.pendingNative = null;
+    this.native = null;
+    this.options.midi?.clear();
+    this.options.midi?.send(midiStop);
+    this.web.post({ stop: true });
+    this.run = 0;
+    this.opening = 0;
+    this.program = null;
+    this.backing = false;
+    this.timeline = null;
+    this.web.suspendWhenIdle(() => this.idle());
+  }
+
+  /** Seconds on the playing host's clock. */
+  now(): number {
+    return this.native ? this.native.now() : this.web.currentTime;
+  }
+
+  latency(): number {
+    return this.native ? this.native.latency : this.web.latency();
+  }
+
+  private idle(): boolean {
+    return this.run === 0 || this.native !== null;
+  }
+
+  /** True or false when the native path decided the start, null to go on with the web host. */
+  private async startNative(
+    host: PlaybackHost,
+    v: number,
+    p: Pattern,
+    program: readonly Pattern[] | null,
+    packet: number[],
+    seconds: number,
+  ): Promise<boolean | null> {
+    const link = new NativeLink(
+      host,
+      v,
+      (packet) => this.nativeEvents(packet),
+      () => {
+        if (this.run === v) this.notify({ type: "fault" });
+      },
+    );
+    this.pendingNative = link;
+    const session = program || hasFractionalPoint(p) ? null : (this.options.midi?.session ?? null);
+    const started = await link.start(packet, seconds, session ?? undefined);
+    if (this.pendingNative === link) this.pendingNative = null;
+    if (this.opening !== v) {
+      link.close();
+      return false;
+    }
+    if (link.denied) throw new Error(audioFocusUnavailable);
+    if (!started) return null;
+    this.begin(v, p, program);
+    this.startTime = 0;
+    this.native = link;
+    this.options.midi?.send(midiStart);
+    this.web.suspendWhenIdle(() => this.idle());
+    link.activate();
+    return true;
+  }
+
+  private async startWeb(v: number, p: Pattern, program: readonly Pattern[] | null, options: StartOptions) {
+    await this.web.ready(
+      (message) => this.webMessage(message),
+      () => {
+        if (this.run !== 0 && !this.native) this.notify({ type: "fault" });
+      },
+    );
+    const songs = program ?? [p];
+    const clips = await Promise.all(songs.map((song) => this.clipOf(song)));
+    if (this.opening !== v) return false;
+    const backing = options.backing ?? null;
+    const timeline = options.timeline ?? null;
+    this.startTime = timeline ? timeline.first : this.web.currentTime + (options.offset ?? 0);
+    const configs: SongConfig[] | null = program
+      ? program.map((song, index) => ({ ...packSong(song), level: patternLevel(song), clip: clips[index] }))
+      : null;
+    const message: ClockMessage = {
+      ...packSong(p),
+      run: v,
+      start: this.startTime,
+      paired: timeline !== null,
+      backing: backing && { channels: backing.channels, frames: backing.frames, repeat: backing.repeat },
+      clip: program ? undefined : clips[0],
+      program: configs,
+    };
+    const click = backing ? backingClickShare * backing.click : program ? 1 : patternLevel(p);
+    const music = backing ? backingMusicShare * backing.level : 0;
+    const transfer = backing ? [...new Set(backing.channels.map((channel) => channel.buffer))] : [];
+    this.web.play(message, transfer, click, music);
+    this.begin(v, p, program);
+    this.native = null;
+    this.backing = backing !== null;
+    this.timeline = timeline;
+    this.options.midi?.send(midiStart);
+    return true;
+  }
+
+  private begin(v: number, p: Pattern, program: readonly Pattern[] | null): void {
+    this.run = v;
+    this.p = p;
+    this.program = program;
+    this.song = 0;
+    this.dropped = false;
+    this.beats = 0;
+  }
+
+  private async clipOf(song: Pattern): Promise<Float32Array | undefined> {
+    const key = song.sampleKey;
+    if (!key || !this.options.ownClick) return undefined;
+    return (await this.options.ownClick(key)) ?? undefined;
+  }
+
+  private nativeEvents(packet: FeedPacket): void {
+    const run = this.run;
+    if (packet.run !== run || !this.native) return;
+    if (packet.missing !== 0) this.dropped = true;
+    for (const event of packet.events) {
+      if (this.run !== run) return;
+      this.event([...event, run]);
+    }
+    if (packet.reason !== null && this.run === run) this.notify({ type: "interrupted", packet });
+  }
+
+  private webMessage(message: Float64Array | Float32Array): void {
+    if (message.length === 7 && message[0] !== onsetKind && message[0] !== levelKind) this.event(message);
+    else this.options.input?.(message, this.native ? this.now() - this.web.currentTime : 0);
+  }
+
+  /** [kind, time, a, b, c, d, run] from either host. */
+  private event(event: ArrayLike<number>): void {
+    if (event[6] !== this.run || this.run === 0) return;
+    const kind = event[0];
+    const time = event[1] as number;
+    if (kind === endKind) this.notify({ type: "finish", at: time });
+    else if (kind === songKind) {
+      const index = event[2] as number;
+      if (!this.program || index < 0 || index >= this.program.length) return;
+      this.song = index;
+      this.notify({ type: "song", song: index });
+    } else if (kind === stepKind) {
+      const beat: Beat = {
+        at: time,
+        bar: event[2] as number,
+        beat: event[3] as number,
+        span: event[4] as number,
+        bpm: event[5] as number,
+        index: this.beats++,
+      };
+      if (!this.native?.drivesMidi) this.options.midi?.beat(beat);
+      this.notify({ type: "beat", ...beat });
+    }
+  }
+
+  private notify(update: StudioUpdate): void {
+    this.options.updates(update);
+  }
+}

@@ -1,0 +1,133 @@
+// The web audio host on the interface thread: one audio context with the "veltano-clock" processor,
+// its click and music gain nodes, and suspension while nothing needs the context.
+import { createClock } from "./clockNode";
+import { loadEngine, type EngineModule } from "./engineModule";
+import type { ClockMessage } from "./messages";
+
+const idleDelayMs = 350;
+const volumeTimeConstant = 0.003;
+const missingOutputLatency = 0.025;
+
+export interface WebHostOptions {
+  readonly engine?: () => Promise<EngineModule>;
+  readonly createContext?: () => AudioContext;
+}
+
+/** What the audio controller needs of the web host (a stand-in replaces it in unit tests). */
+export interface WebPlayback {
+  /** Creates or resumes the context; fails with "audio engine unavailable". */
+  ready(onMessage: (message: Float64Array | Float32Array) => void, onFault: () => void): Promise<void>;
+  readonly currentTime: number;
+  /** Fetches the engine module ahead of the first start; a failure shows at that start. */
+  preload(): void;
+  /** Starts a run: sets both gains at once and posts the start (transferring `transfer`). */
+  play(message: ClockMessage, transfer: Transferable[], click: number, music: number): void;
+  post(message: ClockMessage): void;
+  /** Moves the click gain to `level` smoothly. */
+  volume(level: number): void;
+  latency(): number;
+  /** Suspends the context once it stayed idle for a moment; `idle` is asked again then. */
+  suspendWhenIdle(idle: () => boolean): void;
+}
+
+interface Graph {
+  readonly context: AudioContext;
+  readonly node: AudioWorkletNode;
+  readonly click: GainNode;
+  readonly music: GainNode;
+}
+
+export class WebHost implements WebPlayback {
+  private graph: Graph | null = null;
+  private idleTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly engine: () => Promise<EngineModule>;
+  private readonly createContext: () => AudioContext;
+
+  constructor(options: WebHostOptions = {}) {
+    this.engine = options.engine ?? (() => loadEngine());
+    this.createContext = options.createContext ?? (() => new AudioContext({ latencyHint: "interactive" }));
+  }
+
+  get currentTime(): number {
+    return this.graph?.context.currentTime ?? 0;
+  }
+
+  preload(): void {
+    this.engine().catch(() => undefined);
+  }
+
+  async ready(onMessage: (message: Float64Array | Float32Array) => void, onFault: () => void): Promise<void> {
+    this.cancelIdle();
+    if (this.graph) {
+      await this.graph.context.resume();
+      return;
+    }
+    const context = this.createContext();
+    try {
+      await context.resume();
+      const node = await createClock(context, await this.engine());
+      const click = new GainNode(context);
+      const music = new GainNode(context, { gain: 0 });
+      node.connect(click, 0).connect(context.destination);
+      node.connect(music, 1).connect(context.destination);
+      node.port.onmessage = (event: MessageEvent<Float64Array | Float32Array>) => onMessage(event.data);
+      const graph = { context, node, click, music };
+      node.onprocessorerror = () => {
+        this.close(graph);
+        onFault();
+      };
+      this.graph = graph;
+    } catch (error) {
+      void context.close();
+      throw error;
+    }
+  }
+
+  play(message: ClockMessage, transfer: Transferable[], click: number, music: number): void {
+    const graph = this.graph;
+    if (!graph) return;
+    const now = graph.context.currentTime;
+    for (const [gain, level] of [[graph.click, click], [graph.music, music]] as const) {
+      gain.gain.cancelScheduledValues(now);
+      gain.gain.setValueAtTime(level, now);
+    }
+    graph.node.port.postMessage(message, transfer);
+  }
+
+  post(message: ClockMessage): void {
+    this.graph?.node.port.postMessage(message);
+  }
+
+  volume(level: number): void {
+    const graph = this.graph;
+    if (!graph) return;
+    const now = graph.context.currentTime;
+    graph.click.gain.cancelScheduledValues(now);
+    graph.click.gain.setTargetAtTime(level, now, volumeTimeConstant);
+  }
+
+  latency(): number {
+    const context = this.graph?.context;
+    if (!context) return missingOutputLatency;
+    return (context.baseLatency || 0) + (context.outputLatency || missingOutputLatency);
+  }
+
+  suspendWhenIdle(idle: () => boolean): void {
+    this.cancelIdle();
+    this.idleTimer = setTimeout(() => {
+      this.idleTimer = null;
+      if (idle() && this.graph?.context.state === "running") void this.graph.context.suspend();
+    }, idleDelayMs);
+  }
+
+  private cancelIdle(): void {
+    if (this.idleTimer !== null) clearTimeout(this.idleTimer);
+    this.idleTimer = null;
+  }
+
+  // After a processor error the next start prepares a new context.
+  private close(graph: Graph): void {
+    if (this.graph === graph) this.graph = null;
+    void graph.context.close();
+  }
+}

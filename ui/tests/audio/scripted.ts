@@ -1,0 +1,65 @@
+import type { FeedPacket, NativeRequest, PlaybackHost } from "../../src/audio/feed";
+import type { ClockMessage } from "../../src/audio/messages";
+import type { WebPlayback } from "../../src/audio/webHost";
+
+interface Pending {
+  readonly request: NativeRequest;
+  resolve(answer: unknown): void;
+  reject(error: unknown): void;
+}
+
+/** A native player whose answers the test gives one by one. */
+export class ScriptedHost implements PlaybackHost {
+  readonly requests: NativeRequest[] = [];
+  private readonly pending: Pending[] = [];
+
+  postMessage(request: NativeRequest): Promise<unknown> {
+    this.requests.push(request);
+    return new Promise((resolve, reject) => this.pending.push({ request, resolve, reject }));
+  }
+
+  /** Answers the oldest open request of `action`. */
+  async answer(action: NativeRequest["action"], answer: unknown, failed = false): Promise<void> {
+    const index = this.pending.findIndex((entry) => entry.request.action === action);
+    const [entry] = this.pending.splice(index, 1);
+    if (!entry) throw new Error(`no open ${action} request`);
+    if (failed) entry.reject(answer);
+    else entry.resolve(answer);
+    await settle();
+  }
+
+  actions(): string[] {
+    return this.requests.map((request) => `${request.action} ${request.run}`);
+  }
+}
+
+export const granted = { rate: 48000, latency: 0, midiSession: null, api: "WASAPI" };
+
+/** The web host as far as the controller's choices show: what it was asked to play and post. */
+export class RecordingWeb implements WebPlayback {
+  readonly played: ClockMessage[] = [];
+  readonly posted: ClockMessage[] = [];
+  currentTime = 10;
+  preloaded = 0;
+  preload(): void {
+    this.preloaded += 1;
+  }
+  async ready(): Promise<void> {}
+  play(message: ClockMessage): void {
+    this.played.push(message);
+  }
+  post(message: ClockMessage): void {
+    this.posted.push(message);
+  }
+  volume(): void {}
+  latency(): number {
+    return 0.025;
+  }
+  suspendWhenIdle(): void {}
+}
+
+export function packet(run: number, fields: Partial<FeedPacket> = {}): FeedPacket {
+  return { run, position: 0, latency: 0.02, missing: 0, events: [], reason: null, callbacks: 1, peak: 0, xruns: 0, ...fields };
+}
+
+export const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
