@@ -60,7 +60,7 @@ class PagePlayback(unittest.TestCase):
 
     def test_a_start_in_the_page_plays_natively_with_beats_on_the_native_clock(self):
         self.assertEqual(self.press_start(), True)
-        self.assertEqual(self.driver.execute("return window.studio.label();"), "PortAudio · WASAPI · 48 kHz",
+        self.assertEqual(self.driver.execute("return window.studio.label();"), "PortAudio · ALSA · 48 kHz",
                          "the native player plays it, not the web host")
         time.sleep(0.5)
         peak, frames = null_sink_peak(1.0)

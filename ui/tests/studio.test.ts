@@ -209,7 +209,7 @@ describe("the native host over the desktop bridge", () => {
     expect(calls.map((call) => call.command)).toEqual(["start_audio"]);
     expect(calls[0]?.args).toEqual({ run: 4, values: [1, 2], seconds: 30, midiSession: 7, feed: "channel:1" });
     calls[0]?.finish(true);
-    expect(await start).toEqual({ rate: 48000, latency: 0, midiSession: 7, api: "WASAPI" });
+    expect(await start).toEqual({ rate: 48000, latency: 0, midiSession: 7, api: "ALSA" });
     await settle();
     expect(calls[1]?.args).toEqual({ run: 4, control: { action: "volume", level: 0.5 } });
     calls[1]?.finish(false);

@@ -12,8 +12,9 @@ export interface DesktopBridge {
 }
 
 export const nativeRate = 48000;
-// The name the player's audio path answers with, whatever the desktop's own output library is.
-export const nativeApi = "WASAPI";
+// The system audio interface under PortAudio in the desktop player: ALSA on Linux (which
+// reaches PulseAudio or PipeWire); a Windows build would name WASAPI here.
+export const nativeApi = "ALSA";
 
 export function desktopBridge(): DesktopBridge | null {
   const scope = globalThis as { __VELTANO_BRIDGE__?: DesktopBridge };

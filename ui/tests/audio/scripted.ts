@@ -33,7 +33,7 @@ export class ScriptedHost implements PlaybackHost {
   }
 }
 
-export const granted = { rate: 48000, latency: 0, midiSession: null, api: "WASAPI" };
+export const granted = { rate: 48000, latency: 0, midiSession: null, api: "ALSA" };
 
 /** The web host as far as the controller's choices show: what it was asked to play and post. */
 export class RecordingWeb implements WebPlayback {
