@@ -45,3 +45,14 @@ export function loadPresets(): Preset[] {
 export function storePresets(list: readonly Preset[]): void {
   writeStored(STORED.presets, list);
 }
+
+/** True when the list was stored and may become current. */
+export function storedPresetList(list: readonly Preset[]): boolean {
+  try {
+    storePresets(list);
+    return true;
+  } catch (error) {
+    console.warn((error as Error).name, (error as Error).message);
+    return false;
+  }
+}

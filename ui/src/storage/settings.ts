@@ -125,3 +125,18 @@ export function loadSettings(): Settings {
 export function storeSettings(next: Settings): void {
   writeStored(STORED.settings, next);
 }
+
+/**
+ * The change laid over the current record and stored whole; null when the storage refused it, in
+ * which case the current record stays as it is.
+ */
+export function storedSettingsChange(current: Settings, change: Partial<Settings>): Settings | null {
+  const next: Settings = { ...current, ...change };
+  try {
+    storeSettings(next);
+    return next;
+  } catch (error) {
+    console.warn((error as Error).name, (error as Error).message);
+    return null;
+  }
+}

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
 import { loadPattern, storePattern } from "../../src/storage/currentPattern";
-import { loadPresets, presetName, storePresets } from "../../src/storage/presets";
-import { defaultSettings, loadSettings, storeSettings } from "../../src/storage/settings";
+import { loadPresets, presetName, storedPresetList, storePresets, type Preset } from "../../src/storage/presets";
+import { defaultSettings, loadSettings, storedSettingsChange, storeSettings } from "../../src/storage/settings";
 import { readStored, writeStored } from "../../src/storage/stored";
 import { MemoryStorage } from "./memoryStorage";
 
@@ -14,7 +14,10 @@ beforeEach(() => {
   vi.stubGlobal("navigator", { language: "pt-BR" });
 });
 
-afterEach(() => vi.unstubAllGlobals());
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
 
 describe("readStored and writeStored", () => {
   test.each([
@@ -82,6 +85,29 @@ describe("settings", () => {
     storage.refuse = true;
     expect(() => storeSettings({ ...night, theme: "Wood" })).toThrow();
     expect(loadSettings().theme).toBe("Night");
+  });
+});
+
+describe("changes that become current only once stored", () => {
+  test("a settings change is laid over the record and stored whole; a refusal gives null and stores nothing", () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const current = { ...defaultSettings(), theme: "Night" as const };
+    const next = storedSettingsChange(current, { textSize: 130 });
+    expect(next).toEqual({ ...current, textSize: 130 });
+    expect(loadSettings()).toEqual(next);
+    storage.refuse = true;
+    expect(storedSettingsChange(current, { theme: "Wood" })).toBeNull();
+    expect(loadSettings()).toEqual(next);
+    expect(console.warn).toHaveBeenCalledWith("QuotaExceededError", expect.any(String));
+  });
+
+  test("a preset list is current only when stored", () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const list: Preset[] = [{ name: "One", p: defaultPattern(), id: "1" }];
+    expect(storedPresetList(list)).toBe(true);
+    storage.refuse = true;
+    expect(storedPresetList([])).toBe(false);
+    expect(loadPresets()).toEqual(list);
   });
 });
 
