@@ -1,0 +1,403 @@
+"""End-to-end tests of the real desktop application under X, driven through WebKitWebDriver.
+
+Run by scripts/test as: xvfb-run -a python3 app/e2e/desktop_test.py build/release/bin/veltano
+"""
+import array
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Driver  # noqa: E402
+
+BINARY = None
+ENTRY = "veltano://app/index.html"
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+with open(os.path.join(ROOT, "core", "songs", "default-pattern.json")) as song:
+    DEFAULT_PATTERN = json.load(song)
+
+
+def null_sink_peak(seconds):
+    """The loudest sample the default sink's monitor carries over the next `seconds`."""
+    frames = int(48000 * seconds)
+    recorder = subprocess.Popen(["parec", "--device=@DEFAULT_MONITOR@", "--format=float32le", "--rate=48000",
+                                 "--channels=2", "--raw", "--latency-msec=20"], stdout=subprocess.PIPE)
+    with recorder:
+        data = recorder.stdout.read(frames * 8)
+        recorder.kill()
+    samples = array.array("f", data[: len(data) // 4 * 4])
+    return max((abs(x) for x in samples), default=0.0), len(samples) // 2
+BRIDGE = "const bridge = window.__VELTANO_BRIDGE__;"
+
+
+def window_state():
+    """The main window's _NET_WM_STATE atoms, as the window manager keeps them."""
+    out = subprocess.run(["xprop", "-name", "Veltano", "_NET_WM_STATE"], capture_output=True, text=True).stdout
+    return out.split("=", 1)[1].strip() if "=" in out else ""
+
+
+class App:
+    """One run of the application; the data folder may be shared between runs."""
+
+    def __init__(self, data_home, extra_args=(), log_name="app.log"):
+        env = dict(os.environ, XDG_DATA_HOME=data_home, XDG_CACHE_HOME=os.path.join(data_home, "cache"))
+        self.log = open(os.path.join(data_home, log_name), "a")
+        self.driver = Driver(BINARY, ["--automation", *extra_args], env, self.log)
+        self.driver.navigate(ENTRY)
+
+    def close(self):
+        self.driver.quit()
+        self.log.close()
+
+
+class DesktopApp(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.home = tempfile.mkdtemp(prefix="veltano-e2e-")
+        cls.export_path = os.path.join(cls.home, "exports", "Veltano-backup.json")
+        os.makedirs(os.path.dirname(cls.export_path))
+        cls.app = App(cls.home, [f"--automation-save-path={cls.export_path}"])
+        cls.driver = cls.app.driver
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app.close()
+        shutil.rmtree(cls.home, ignore_errors=True)
+
+    def run_async(self, script, timeout=60):
+        result = self.driver.execute_async(BRIDGE + script, timeout=timeout)
+        if "error" in result:
+            self.fail(f"page error: {result['error']}")
+        return result["ok"]
+
+    def invoke(self, command, args):
+        """The settled outcome of one invoke: ("ok", value) or ("error", value)."""
+        result = self.driver.execute_async(
+            BRIDGE + "try { return ['ok', await bridge.invoke(...args)]; } catch (e) { return ['error', e]; }",
+            command, args)
+        return tuple(result["ok"])
+
+    def test_page_comes_from_the_secure_origin_with_the_policy(self):
+        facts = self.run_async("""
+            const response = await fetch('index.html');
+            const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode('abc'));
+            const inline = document.createElement('script');
+            inline.textContent = 'window.inlineRan = true';
+            document.head.append(inline);
+            const db = await new Promise((resolve, reject) => {
+              const open = indexedDB.open('veltano.e2e', 1);
+              open.onsuccess = () => resolve(open.result.name);
+              open.onerror = () => reject(String(open.error));
+            });
+            const audio = new AudioContext();
+            await audio.audioWorklet.addModule(URL.createObjectURL(new Blob(
+              ["registerProcessor('nothing', class extends AudioWorkletProcessor { process() { return false; } })"],
+              {type: 'text/javascript'})));
+            await audio.close();
+            return {
+              href: location.href, origin: location.origin, secure: isSecureContext,
+              policy: response.headers.get('content-security-policy'),
+              type: response.headers.get('content-type'),
+              digest: Array.from(new Uint8Array(digest).slice(0, 4)),
+              inlineRan: window.inlineRan === true, db, title: document.title,
+            };
+        """)
+        self.assertEqual(facts["href"], ENTRY)
+        self.assertEqual(facts["origin"], "veltano://app")
+        self.assertTrue(facts["secure"])
+        self.assertEqual(facts["type"], "text/html; charset=utf-8")
+        for directive in ["default-src 'self'", "script-src 'self' blob: 'wasm-unsafe-eval'",
+                          "style-src 'self' 'unsafe-inline'", "img-src 'self' data: blob:",
+                          "worker-src 'self' blob:", "media-src 'self' blob: data:", "object-src 'none'"]:
+            self.assertIn(directive, facts["policy"])
+        self.assertEqual(facts["digest"], [0xba, 0x78, 0x16, 0xbf])
+        self.assertFalse(facts["inlineRan"], "the policy blocks inline scripts")
+        self.assertEqual(facts["db"], "veltano.e2e")
+        self.assertEqual(facts["title"], "Veltano")
+
+    def test_invoke_round_trips(self):
+        self.assertEqual(self.invoke("review_info", {}), ("ok", None))
+        self.assertEqual(self.invoke("request_review", {}), ("ok", False))
+        self.assertEqual(self.invoke("open_support", {"action": "nothing"}), ("ok", False))
+        self.assertEqual(self.invoke("instrument_midi", {"request": {"action": "list"}, "events": None}),
+                         ("error", None))
+        kind, text = self.invoke("Review_info", {})
+        self.assertEqual(kind, "error")
+        self.assertIn("Review_info", text)
+        kind, text = self.invoke("mini", {"enabled": "true"})
+        self.assertEqual(kind, "error")
+        self.assertIn("mini", text)
+        self.assertIn('"enabled"', text)
+        self.assertEqual(self.run_async("return await bridge.version();"), "0.14.4")
+
+    def test_other_pages_are_refused(self):
+        self.driver.navigate("data:text/html,<title>elsewhere</title>")
+        try:
+            outcome = self.driver.execute_async(
+                "const bridge = window.__VELTANO_BRIDGE__; if (!bridge) return 'no bridge';"
+                "try { return await bridge.invoke('review_info', {}); } catch (e) { return 'refused: ' + e; }")
+        finally:
+            self.driver.navigate(ENTRY)
+        self.assertEqual(outcome["ok"], "refused: the bridge serves only veltano://app")
+
+    def test_channel_delivers_in_order_when_the_host_sends_fast(self):
+        result = self.run_async("""
+            const seen = [];
+            let ended;
+            const finished = new Promise((resolve) => { ended = resolve; });
+            const channel = bridge.channel((message) => {
+              seen.push(message.n);
+              if (message.n === 4999) ended();
+            });
+            const count = await bridge.invoke('automation_channel', {count: 5000, channel});
+            await Promise.race([finished, new Promise((resolve) => setTimeout(resolve, 20000))]);
+            return {count, seen: seen.length, ordered: seen.every((n, i) => n === i)};
+        """)
+        self.assertEqual(result, {"count": 5000, "seen": 5000, "ordered": True})
+
+    def test_channel_holds_early_messages_until_the_gap_is_filled(self):
+        result = self.run_async("""
+            const seen = [];
+            const channel = bridge.channel((message) => {
+              if (message === 'boom') throw new Error('handler failure');
+              seen.push(message);
+            });
+            const id = Number(channel.slice(channel.lastIndexOf(':') + 1));
+            const errors = [];
+            window.addEventListener('error', (event) => { event.preventDefault(); errors.push(event.message); });
+            for (const packet of [{index: 2, message: 'c'}, {index: 4, end: true}, {index: 0, message: 'a'},
+                                  {index: 1, message: 'boom'}, {index: 3, message: 'd'},
+                                  {index: 5, message: 'after the end'}]) {
+              bridge.deliver(id, packet);
+            }
+            await new Promise((resolve) => setTimeout(resolve, 50));
+            return {seen, errors: errors.length};
+        """)
+        self.assertEqual(result["seen"], ["a", "c", "d"])
+        self.assertEqual(result["errors"], 1, "a handler's exception is re-thrown once, asynchronously")
+
+    def test_start_audio_plays_into_the_null_sink_until_a_reload(self):
+        result = self.run_async("""
+            window.feedPackets = [];
+            const feed = bridge.channel((packet) => window.feedPackets.push(packet));
+            const answer = await bridge.invoke('start_audio', {run: 41, values: args[0], seconds: 0, feed});
+            await new Promise((resolve) => setTimeout(resolve, 600));
+            return {answer, packets: window.feedPackets.length};
+        """.replace("args[0]", json.dumps(DEFAULT_PATTERN)))
+        self.assertEqual(result["answer"], True)
+        self.assertGreater(result["packets"], 0)
+        playing_peak, frames = null_sink_peak(1.0)
+        self.assertEqual(frames, 48000)
+        self.assertGreater(playing_peak, 0.05, "the click reaches the default output")
+        feed = self.driver.execute("""
+            const packets = window.feedPackets;
+            const steps = packets.flatMap((p) => p.events).filter((e) => e[0] === 1);
+            return {runs: [...new Set(packets.map((p) => p.run))], keys: Object.keys(packets[0]),
+                    steps: steps.length, callbacks: packets[packets.length - 1].callbacks};
+        """)
+        self.assertEqual(feed["runs"], [41])
+        self.assertEqual(feed["keys"], ["run", "position", "latency", "missing", "events", "reason", "callbacks",
+                                        "peak", "xruns"])
+        self.assertGreaterEqual(feed["steps"], 3, "120 bpm quarters over more than 1.5 s")
+        self.assertGreater(feed["callbacks"], 0)
+
+        self.driver.refresh()
+        time.sleep(0.3)
+        silent_peak, _ = null_sink_peak(1.0)
+        self.assertLess(silent_peak, 1e-4, "a reload stops native playback")
+        self.assertEqual(self.invoke("control_audio", {"run": 41, "control": {"action": "stop"}}), ("ok", False),
+                         "the reloaded page finds no session")
+
+    def test_mini_changes_and_restores_size_and_keep_above(self):
+        size = "return [innerWidth, innerHeight];"
+        self.assertEqual(self.driver.execute(size), [1160, 820])
+        self.assertNotIn("ABOVE", window_state())
+        self.assertEqual(self.invoke("mini", {"enabled": True}), ("ok", None))
+        self.assertEqual(self.invoke("mini", {"enabled": True}), ("ok", None))
+        self.assertEqual(self.wait_for(size, [390, 600]), [390, 600])
+        self.assertIn("_NET_WM_STATE_ABOVE", window_state())
+        self.assertEqual(self.invoke("mini", {"enabled": False}), ("ok", None))
+        self.assertEqual(self.wait_for(size, [1160, 820]), [1160, 820])
+        self.assertNotIn("ABOVE", window_state())
+        self.assertEqual(self.invoke("mini", {"enabled": False}), ("ok", None))
+
+    def test_mini_from_a_maximised_window_maximises_again_on_leaving(self):
+        size = "return [innerWidth, innerHeight];"
+        self.driver.command("POST", "/window/maximize", {})
+        try:
+            self.assertEqual(self.wait_for("return innerWidth > 1500;", True), True)
+            self.assertIn("MAXIMIZED", window_state())
+            self.assertEqual(self.invoke("mini", {"enabled": True}), ("ok", None))
+            self.assertEqual(self.wait_for(size, [390, 600]), [390, 600])
+            self.assertNotIn("MAXIMIZED", window_state())
+            self.assertEqual(self.invoke("mini", {"enabled": False}), ("ok", None))
+            self.assertEqual(self.wait_for("return innerWidth > 1500;", True), True)
+            self.assertIn("MAXIMIZED", window_state())
+            self.assertNotIn("ABOVE", window_state())
+        finally:
+            self.driver.command("POST", "/window/rect", {"width": 1160, "height": 820})
+            self.wait_for(size, [1160, 820])
+
+    def test_recital_enters_and_leaves_full_screen(self):
+        size = "return [innerWidth, innerHeight];"
+        self.assertEqual(self.invoke("recital", {"enabled": True}), ("ok", None))
+        self.assertEqual(self.wait_for(size, [1920, 1080]), [1920, 1080])
+        self.assertIn("_NET_WM_STATE_FULLSCREEN", window_state())
+        self.assertEqual(self.invoke("recital", {"enabled": False}), ("ok", None))
+        self.assertEqual(self.wait_for(size, [1160, 820]), [1160, 820])
+        self.assertNotIn("FULLSCREEN", window_state())
+
+    def test_the_window_keeps_its_minimum_size(self):
+        size = "return [innerWidth, innerHeight];"
+        try:
+            self.driver.command("POST", "/window/rect", {"width": 200, "height": 200})
+            self.assertEqual(self.wait_for(size, [375, 550]), [375, 550])
+        finally:
+            self.driver.command("POST", "/window/rect", {"width": 1160, "height": 820})
+            self.wait_for(size, [1160, 820])
+
+    def wait_for(self, script, expected, seconds=5):
+        deadline = time.monotonic() + seconds
+        value = self.driver.execute(script)
+        while value != expected and time.monotonic() < deadline:
+            time.sleep(0.05)
+            value = self.driver.execute(script)
+        return value
+
+    def test_document_export_arrives_in_chunks_and_is_saved(self):
+        with open(self.export_path, "w") as old:
+            old.write("an older backup that must be replaced whole " * 100000)
+        result = self.run_async("""
+            const size = 2.5 * 1048576;
+            const content = new Uint8Array(size);
+            for (let i = 0; i < size; i++) content[i] = (i * 7 + (i >> 11)) & 255;
+            const name = 'Veltano-backup.json';
+            const id = await bridge.invoke('begin_document', {name, size});
+            const offsets = [], replies = [];
+            for (let offset = 0; offset < size; offset += 1048576) {
+              const chunk = content.subarray(offset, Math.min(offset + 1048576, size));
+              offsets.push(offset);
+              replies.push(await bridge.invoke('document_chunk', chunk, {headers: {
+                'x-veltano-document': String(id), 'x-veltano-offset': String(offset)}}));
+            }
+            await bridge.invoke('save_document', {id});
+            let again;
+            try { await bridge.invoke('save_document', {id}); } catch (error) { again = error; }
+            const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', content));
+            return {offsets, replies, again, digest: Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('')};
+        """)
+        self.assertEqual(result["offsets"], [0, 1048576, 2097152])
+        self.assertEqual(result["replies"], [1048576, 2097152, 2621440])
+        self.assertEqual(result["again"], "incomplete")
+        with open(self.export_path, "rb") as saved:
+            data = saved.read()
+        self.assertEqual(len(data), 2621440)
+        self.assertEqual(hashlib.sha256(data).hexdigest(), result["digest"])
+        self.assertEqual(os.listdir(os.path.dirname(self.export_path)), ["Veltano-backup.json"])
+
+    def test_reload_discards_a_document_transfer(self):
+        id_ = self.invoke("begin_document", {"name": "Veltano-pattern.veltano", "size": 10})[1]
+        self.driver.refresh()
+        outcome = self.driver.execute_async(
+            BRIDGE + "try { return await bridge.invoke('document_chunk', new Uint8Array(10), {headers: {"
+            "'x-veltano-document': String(args[0]), 'x-veltano-offset': '0'}}); } catch (e) { return 'rejected: ' + e; }",
+            id_)
+        self.assertEqual(outcome, {"ok": "rejected: id"})
+
+
+class Storage(unittest.TestCase):
+    def test_storage_survives_a_restart(self):
+        home = tempfile.mkdtemp(prefix="veltano-e2e-storage-")
+        try:
+            first = App(home)
+            first.driver.execute("localStorage.setItem('veltano.probe', 'kept')")
+            first.close()
+            second = App(home)
+            kept = second.driver.execute("return localStorage.getItem('veltano.probe')")
+            second.close()
+            self.assertEqual(kept, "kept")
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+
+
+def children_of(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == pid:
+                found.append(int(entry))
+    return found
+
+
+class Lifetime(unittest.TestCase):
+    def test_closing_the_window_ends_the_application(self):
+        home = tempfile.mkdtemp(prefix="veltano-e2e-close-")
+        app = App(home)
+        try:
+            started = [p for p in children_of(app.driver.process.pid)
+                       if os.readlink(f"/proc/{p}/exe") == BINARY]
+            self.assertEqual(len(started), 1)
+            app.driver.command("DELETE", "/window")
+            deadline = time.monotonic() + 10
+            while os.path.exists(f"/proc/{started[0]}/exe") and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertFalse(os.path.exists(f"/proc/{started[0]}/exe"), "the process ended")
+        finally:
+            app.close()
+            shutil.rmtree(home, ignore_errors=True)
+
+
+class ServeWithoutDisplay(unittest.TestCase):
+    def test_serves_the_embedded_interface_on_the_loopback(self):
+        import urllib.error
+        import urllib.request
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        server = subprocess.Popen([BINARY, "--serve=0"], env=env, stdout=subprocess.PIPE, text=True)
+        try:
+            address = server.stdout.readline().split()[-1]
+            self.assertRegex(address, r"^http://127\.0\.0\.1:\d+/$")
+            with urllib.request.urlopen(address) as page:
+                self.assertEqual(page.headers["Content-Type"], "text/html; charset=utf-8")
+                self.assertIn("script-src 'self' blob: 'wasm-unsafe-eval'", page.headers["Content-Security-Policy"])
+                self.assertIn(b"<title>Veltano</title>", page.read())
+            with self.assertRaises(urllib.error.HTTPError) as missing:
+                urllib.request.urlopen(address + "no-such-file.js")
+            self.assertEqual(missing.exception.code, 404)
+        finally:
+            server.kill()
+            server.wait()
+            server.stdout.close()
+
+
+def start_window_manager():
+    """Keep-above and maximise are window-manager state: run a real one on the test display."""
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+        if "window id" in probe.stdout:
+            return manager
+        time.sleep(0.1)
+    manager.kill()
+    raise RuntimeError("the window manager did not start")
+
+
+if __name__ == "__main__":
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    manager = start_window_manager()
+    try:
+        unittest.main(verbosity=2)
+    finally:
+        manager.terminate()
+        manager.wait()

@@ -1,0 +1,161 @@
+// Veltano's entry point: builds the embedded context on a start-up thread, registers the shared
+// state in its fixed order, and runs the window shell on the main thread.
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "commands.h"
+#include "document.h"
+#include "playback.h"
+#include "playback_commands.h"
+#include "shell/automation_commands.h"
+#include "shell/desktop_shell.h"
+#include "shell/http_server.h"
+#include "shell/runtime.h"
+#include "shell/window_mode.h"
+#include "store.h"
+
+namespace {
+
+using namespace veltano;
+
+struct Options {
+  shell::ShellOptions shell;
+  std::optional<std::uint16_t> serve_port;  // --serve[=PORT]: no window, HTTP on the loopback
+};
+
+Options read_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--automation") {
+      options.shell.automation = true;
+    } else if (arg.starts_with("--automation-save-path=")) {
+      options.shell.automation_save_path = arg.substr(std::strlen("--automation-save-path="));
+    } else if (arg == "--first-paint-probe") {
+      options.shell.first_paint_probe = true;
+    } else if (arg == "--serve") {
+      options.serve_port = 0;
+    } else if (arg.starts_with("--serve=")) {
+      auto port = document::parse_unsigned(arg.substr(std::strlen("--serve=")), 65535);
+      if (!port) {
+        std::fprintf(stderr, "Veltano: %s is not a port number\n", arg.c_str() + std::strlen("--serve="));
+        std::exit(2);
+      }
+      options.serve_port = static_cast<std::uint16_t>(*port);
+    }
+  }
+  return options;
+}
+
+// Builds the embedded context on a short-lived thread with an 8 MiB stack.
+shell::EmbeddedContext build_context_on_startup_thread() {
+  struct Job {
+    std::optional<shell::EmbeddedContext> context;
+    std::string error;
+  } job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_t thread;
+  bool started = pthread_attr_setstacksize(&attributes, 8u << 20) == 0 &&
+                 pthread_create(
+                     &thread, &attributes,
+                     [](void* data) -> void* {
+                       auto& work = *static_cast<Job*>(data);
+                       try {
+                         work.context = shell::build_embedded_context();
+                       } catch (const std::exception& error) {
+                         work.error = error.what();
+                       }
+                       return nullptr;
+                     },
+                     &job) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) {
+    std::fputs("unable to create thread with 8MiB stack\n", stderr);
+    std::exit(101);
+  }
+  pthread_join(thread, nullptr);
+  if (!job.context) {
+    std::fprintf(stderr, "Veltano: the embedded context failed during creation: %s\n", job.error.c_str());
+    std::exit(101);
+  }
+  return std::move(*job.context);
+}
+
+std::string support_address() {
+  const char* configured = std::getenv("VELTANO_SUPPORT_ADDRESS");
+  return configured && *configured ? configured : store::default_support_address;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options = read_options(argc, argv);
+  if (options.serve_port) return shell::serve_http(*options.serve_port);
+
+  // Shared state, in this order: the window-mode slot, the document slot, the player.
+  shell::WindowModeSlot window_mode;
+  document::Documents documents;
+  playback::Player player;  // starts the "veltano-output" thread
+  // Advanced on every page start so the MIDI service refuses the old page's work.
+  std::atomic<std::uint64_t> midi_generation{0};
+
+  shell::EmbeddedContext embedded = build_context_on_startup_thread();
+  std::optional<shell::DesktopShell> desktop;
+  try {
+    desktop.emplace(embedded, options.shell);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Veltano: %s\n", error.what());
+    return 101;
+  }
+  shell::Runtime runtime;
+
+  desktop->set_hooks({
+      .close_requested = [] { /* the MIDI service's shutdown goes here once it exists */ },
+      .page_started =
+          [&] {
+            documents.reset();
+            player.reset();
+            midi_generation.fetch_add(1);
+          },
+  });
+
+  commands::Context context{
+      .window_mode = window_mode,
+      .documents = documents,
+      .window = desktop->window(),
+      .save_dialog = desktop->save_dialog(),
+      .links = desktop->links(),
+      .runtime = runtime,
+      .playback =
+          {
+              .start_audio = [&player](const nlohmann::json& args,
+                                       commands::Feed feed) { return playback::start_audio(player, args, feed); },
+              .control_audio = [&player](const nlohmann::json& args) { return playback::control_audio(player, args); },
+          },
+      .open_channel = [&](std::uint32_t callback) { return desktop->open_channel(callback); },
+      .support_address = support_address(),
+  };
+  bool automation = options.shell.automation;
+  desktop->set_dispatch([&context, automation](const commands::Request& request, commands::Reply reply) {
+    if (automation && shell::dispatch_automation(context, request, reply)) return true;
+    return commands::dispatch(context, request, std::move(reply));
+  });
+
+  desktop->run();
+  // Commands still waiting (a dialog, the player) are released by the closed event loop; one
+  // that never finishes must not keep the process alive.
+  if (!runtime.wait_idle(std::chrono::seconds(2))) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  return 0;
+}

@@ -1,0 +1,85 @@
+#include "commands.h"
+#include "shell/bridge.h"
+#include "shell/configuration.h"
+#include "shell/scheme.h"
+
+namespace veltano::shell {
+
+// window.__VELTANO_BRIDGE__, placed before the page's own scripts:
+//   invoke(command, args, {headers})  -> promise of the reply (rejects with the host's error value);
+//                                        args is an object, or raw bytes (ArrayBuffer, typed array, Blob)
+//   registerCallback(fn, once)        -> callback number
+//   unregisterCallback(number)
+//   channel(onMessage)                -> the argument string for a host-to-page channel whose
+//                                        messages reach onMessage strictly in sending order
+//   version()                         -> promise of the application's version
+const std::string& bridge_script() {
+  static const std::string script = std::string(R"JS((() => {
+  "use strict";
+  const handler = window.webkit.messageHandlers.veltano;
+  const marker = ")JS") + std::string(commands::channel_marker) +
+                                    R"JS(";
+  const endpoint = ")JS" + std::string(configuration::origin) + "/" + bridge_endpoint_prefix + R"JS(";
+  const callbacks = new Map();
+  let nextCallback = 1;
+  const rethrow = (error) => setTimeout(() => { throw error; });
+
+  const bridge = {
+    invoke(command, args = {}, options = {}) {
+      const headers = {};
+      for (const [name, value] of Object.entries(options?.headers ?? {})) headers[name.toLowerCase()] = String(value);
+      const raw = args instanceof ArrayBuffer || ArrayBuffer.isView(args) || args instanceof Blob;
+      const sent = raw
+        ? fetch(endpoint + encodeURIComponent(String(command)), { method: "POST", body: args, headers })
+            .then((response) => response.text())
+        : handler.postMessage({ command: String(command), args, headers });
+      return sent.then((text) => {
+        const reply = JSON.parse(text);
+        if ("error" in reply) throw reply.error;
+        return reply.ok;
+      });
+    },
+    registerCallback(fn, once = false) {
+      const id = nextCallback++;
+      callbacks.set(id, (value) => {
+        if (once) callbacks.delete(id);
+        fn(value);
+      });
+      return id;
+    },
+    unregisterCallback(id) {
+      callbacks.delete(id);
+    },
+    channel(onMessage) {
+      let expected = 0;
+      let endAt = null;
+      const held = new Map();
+      const id = bridge.registerCallback((packet) => {
+        if ("end" in packet) endAt = packet.index;
+        else held.set(packet.index, packet.message);
+        while (held.has(expected)) {
+          const message = held.get(expected);
+          held.delete(expected);
+          expected += 1;
+          try { onMessage(message); } catch (error) { rethrow(error); }
+        }
+        if (endAt !== null && expected === endAt) bridge.unregisterCallback(id);
+      });
+      return marker + id;
+    },
+    deliver(id, packet) {
+      const callback = callbacks.get(id);
+      if (callback) callback(packet);
+    },
+    version() {
+      return Promise.resolve(")JS" + std::string(configuration::version) +
+                                    R"JS(");
+    },
+  };
+  Object.defineProperty(window, "__VELTANO_BRIDGE__", { value: Object.freeze(bridge) });
+})();
+)JS";
+  return script;
+}
+
+}  // namespace veltano::shell

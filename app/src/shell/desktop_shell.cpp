@@ -1,0 +1,211 @@
+#include "shell/desktop_shell.h"
+
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+
+#include "shell/assets.h"
+#include "shell/configuration.h"
+#include "shell/scheme.h"
+
+namespace veltano::shell {
+namespace {
+
+std::vector<unsigned char> required(const AssetTable& table, const char* path) {
+  auto bytes = table.load(path);
+  if (!bytes) throw std::runtime_error(std::string("missing embedded file ") + path);
+  return std::move(*bytes);
+}
+
+GdkPixbuf* pixbuf(const std::vector<unsigned char>& png) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  GdkPixbuf* image = nullptr;
+  if (gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
+    image = GDK_PIXBUF(g_object_ref(gdk_pixbuf_loader_get_pixbuf(loader)));
+  }
+  g_object_unref(loader);
+  return image;
+}
+
+std::string app_directory(const char* base) { return std::string(base) + "/" + configuration::identifier; }
+
+// Posts once the first frame of the first page has been painted (two animation frames after load).
+constexpr const char* first_paint_script =
+    "addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() =>"
+    " window.webkit.messageHandlers.veltanoPainted.postMessage(0))));";
+
+// Without a GPU render node WebKit would composite through software GL, which costs about 100 ms
+// before the first paint and draws no faster than painting directly.
+bool gpu_available() {
+  GDir* devices = g_dir_open("/dev/dri", 0, nullptr);
+  if (!devices) return false;
+  bool found = false;
+  while (const char* name = g_dir_read_name(devices)) found = found || g_str_has_prefix(name, "renderD");
+  g_dir_close(devices);
+  return found;
+}
+
+double monotonic_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+EmbeddedContext build_embedded_context() {
+  // The entry page must be there and intact before a window is shown.
+  required(interface_assets, configuration::entry_page);
+  return EmbeddedContext{required(icon_assets, "icon-32.png"), required(icon_assets, "icon-128.png")};
+}
+
+DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options) : options_(std::move(options)) {
+  GError* error = nullptr;
+  if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error)) {
+    std::string text = error ? error->message : "cannot open the display";
+    if (error) g_error_free(error);
+    throw std::runtime_error(text);
+  }
+  g_set_prgname(configuration::identifier);
+  g_set_application_name(configuration::product_name);
+  main_thread_ = std::make_unique<MainThread>();
+
+  // Storage lives under the user's data folder and is keyed by the fixed origin, so it survives
+  // restarts and upgrades.
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", app_directory(g_get_user_data_dir()).c_str(), "base-cache-directory",
+      app_directory(g_get_user_cache_dir()).c_str(), nullptr);
+  context_ = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  bridge_endpoint_ = [this](WebKitURISchemeRequest* request, const std::string& command) {
+    bridge_->handle_raw(request, command);
+  };
+  register_interface_scheme(context_, &bridge_endpoint_);
+  if (options_.automation) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(&DesktopShell::on_automation_started), this);
+  }
+
+  content_ = webkit_user_content_manager_new();
+  bridge_ = std::make_unique<Bridge>(content_, *main_thread_, [this](const commands::Request& request,
+                                                                     commands::Reply reply) {
+    return dispatch_ && dispatch_(request, std::move(reply));
+  });
+  if (options_.first_paint_probe) {
+    webkit_user_content_manager_register_script_message_handler(content_, "veltanoPainted");
+    g_signal_connect(content_, "script-message-received::veltanoPainted",
+                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer) {
+                       std::printf("first-paint-monotonic %.6f\n", monotonic_seconds());
+                       std::fflush(stdout);
+                       gtk_main_quit();
+                     }),
+                     nullptr);
+    WebKitUserScript* probe = webkit_user_script_new(first_paint_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, probe);
+    webkit_user_script_unref(probe);
+  }
+
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      "enable-media-stream", TRUE, "enable-webaudio", TRUE, "enable-developer-extras", FALSE,
+      "enable-write-console-messages-to-stdout", options_.automation ? TRUE : FALSE, nullptr);
+  if (!gpu_available()) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                       content_, "settings", settings, "is-controlled-by-automation",
+                                       options_.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  bridge_->attach(view_);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&DesktopShell::on_load_changed), this);
+  // Starting the load now lets the web process launch while the window is being built. Its
+  // events (the page-load hook among them) are handled once the event loop runs.
+  webkit_web_view_load_uri(view_, configuration::entry_url);
+
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window_, configuration::window_title);
+  gtk_window_set_role(window_, configuration::window_label);
+  gtk_window_set_default_size(window_, static_cast<int>(configuration::initial_size.width),
+                              static_cast<int>(configuration::initial_size.height));
+  GdkGeometry limits{};
+  limits.min_width = static_cast<int>(configuration::minimum_size.width);
+  limits.min_height = static_cast<int>(configuration::minimum_size.height);
+  gtk_window_set_geometry_hints(window_, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  GList* icons = nullptr;
+  for (const auto* png : {&embedded.icon_32, &embedded.icon_128}) {
+    if (GdkPixbuf* icon = pixbuf(*png)) icons = g_list_append(icons, icon);
+  }
+  gtk_window_set_icon_list(window_, icons);
+  g_list_free_full(icons, g_object_unref);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+  window_ops_ = std::make_unique<GtkWindowOps>(window_, *main_thread_);
+  save_dialog_ = std::make_unique<platform::GtkSaveDialog>(window_, *main_thread_);
+  if (options_.automation && options_.automation_save_path) save_dialog_->answer_with(*options_.automation_save_path);
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&DesktopShell::on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(&DesktopShell::on_destroy), this);
+  // The page (or the automation session) asked to close: a close request like the title bar's.
+  g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_window_close), window_);
+  g_signal_connect(view_, "permission-request", G_CALLBACK(&DesktopShell::on_permission), this);
+}
+
+DesktopShell::~DesktopShell() {
+  bridge_->close();
+  main_thread_->close();
+  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+  if (content_) g_object_unref(content_);
+  if (context_) g_object_unref(context_);
+}
+
+void DesktopShell::run() {
+  gtk_widget_show_all(GTK_WIDGET(window_));
+  gtk_window_present(window_);
+  gtk_main();
+  bridge_->close();
+  main_thread_->close();
+}
+
+gboolean DesktopShell::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto& shell = *static_cast<DesktopShell*>(self);
+  if (shell.hooks_.close_requested) shell.hooks_.close_requested();
+  return FALSE;  // let the close go on
+}
+
+void DesktopShell::on_destroy(GtkWidget*, gpointer self) {
+  auto& shell = *static_cast<DesktopShell*>(self);
+  shell.window_ops_->forget();
+  shell.bridge_->detach();
+  shell.window_ = nullptr;
+  gtk_main_quit();
+}
+
+void DesktopShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_STARTED) return;
+  auto& shell = *static_cast<DesktopShell*>(self);
+  shell.bridge_->page_started();
+  if (shell.hooks_.page_started) shell.hooks_.page_started();
+}
+
+void DesktopShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, configuration::product_name);
+  webkit_application_info_set_version(info, 0, 14, 4);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) {
+                     return static_cast<DesktopShell*>(data)->view_;
+                   }),
+                   self);
+}
+
+gboolean DesktopShell::on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+  // The only page is our own interface: it may use the microphone and camera it asks for.
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) || WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
+    webkit_permission_request_allow(request);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace veltano::shell

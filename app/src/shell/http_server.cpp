@@ -1,0 +1,86 @@
+#include "shell/http_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "document.h"
+#include "shell/assets.h"
+#include "shell/configuration.h"
+
+namespace veltano::shell {
+namespace {
+
+void respond(int client) {
+  std::string request;
+  char buffer[4096];
+  while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+    ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+    if (got <= 0) return;
+    request.append(buffer, static_cast<std::size_t>(got));
+  }
+  auto line_end = request.find("\r\n");
+  std::string line = request.substr(0, line_end);
+  auto first = line.find(' ');
+  auto second = line.find(' ', first + 1);
+  if (first == std::string::npos || second == std::string::npos) return;
+  std::string method = line.substr(0, first);
+  std::string path = asset_path(line.substr(first + 1, second - first - 1));
+
+  const Asset* asset = (method == "GET" || method == "HEAD") ? interface_assets.find(path) : nullptr;
+  std::string head;
+  std::vector<unsigned char> body;
+  if (asset) {
+    body = interface_assets.load(*asset);
+    head = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(asset->mime) +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+  } else {
+    head = "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n";
+  }
+  head += "Content-Security-Policy: " + std::string(configuration::content_security_policy) +
+          "\r\nX-Content-Type-Options: nosniff\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+  try {
+    document::write_all(client, std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()));
+    if (method != "HEAD") document::write_all(client, body);
+  } catch (const std::system_error&) {
+    // The browser went away; nothing to tell it.
+  }
+}
+
+}  // namespace
+
+int serve_http(std::uint16_t port) {
+  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int on = 1;
+  ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener, 64) != 0) {
+    std::fprintf(stderr, "Veltano: cannot listen on 127.0.0.1:%u: %s\n", port, std::strerror(errno));
+    return 1;
+  }
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  std::printf("Veltano is served at http://127.0.0.1:%u/\n", ntohs(address.sin_port));
+  std::fflush(stdout);
+  for (;;) {
+    int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    std::thread([client] {
+      respond(client);
+      ::close(client);
+    }).detach();
+  }
+}
+
+}  // namespace veltano::shell

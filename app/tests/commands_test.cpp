@@ -1,0 +1,221 @@
+#include "commands.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+namespace veltano::commands {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+// The window must not be touched by a rejected call: every operation fails the test.
+class UntouchableWindow final : public shell::Window {
+ public:
+  bool always_on_top() override { return touched(); }
+  void set_always_on_top(bool) override { touched(); }
+  bool maximized() override { return touched(); }
+  void maximize() override { touched(); }
+  void unmaximize() override { touched(); }
+  shell::Size inner_size_physical() override { return touched(), shell::Size{}; }
+  void resize_logical(shell::Size) override { touched(); }
+  void resize_physical(shell::Size) override { touched(); }
+  void set_fullscreen(bool) override { touched(); }
+  bool focused() override { return touched(); }
+
+ private:
+  static bool touched() {
+    ADD_FAILURE() << "the window changed";
+    return false;
+  }
+};
+
+// Records the links handed to the desktop instead of opening a mail program.
+class RecordingLinks final : public platform::LinkLauncher {
+ public:
+  std::vector<std::string> opened;
+  bool open(const std::string& uri) override {
+    opened.push_back(uri);
+    return true;
+  }
+};
+
+// A dialog the test answers by hand, to hold a save open.
+class HeldDialog final : public platform::SaveDialog {
+ public:
+  std::optional<std::filesystem::path> choose(const std::string&) override {
+    std::unique_lock lock(mutex_);
+    shown_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return answered_; });
+    return answer_;
+  }
+  void wait_shown() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return shown_; });
+  }
+  void answer(std::optional<std::filesystem::path> path) {
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(path);
+    answered_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool shown_ = false;
+  bool answered_ = false;
+  std::optional<std::filesystem::path> answer_;
+};
+
+struct Outcome {
+  bool resolved;
+  json value;
+};
+
+struct Dispatch : ::testing::Test {
+  shell::WindowModeSlot window_mode;
+  document::Documents documents;
+  UntouchableWindow window;
+  HeldDialog dialog;
+  RecordingLinks links;
+  shell::Runtime runtime;
+  std::vector<std::uint32_t> channels;
+  Context context{window_mode, documents, window, dialog, links, runtime, PlaybackRoutes{},
+                  [this](std::uint32_t callback) -> std::shared_ptr<Channel> {
+                    channels.push_back(callback);
+                    return nullptr;
+                  },
+                  "help@example.org"};
+
+  std::future<Outcome> start(const std::string& name, Request::Body body = json::object(),
+                             document::Headers headers = {}) {
+    auto promise = std::make_shared<std::promise<Outcome>>();
+    auto future = promise->get_future();
+    Reply reply{[promise](json value) { promise->set_value({true, std::move(value)}); },
+                [promise](json error) { promise->set_value({false, std::move(error)}); }};
+    known = dispatch(context, Request{name, std::move(body), std::move(headers)}, reply);
+    return future;
+  }
+
+  Outcome call(const std::string& name, Request::Body body = json::object(), document::Headers headers = {}) {
+    auto future = start(name, std::move(body), std::move(headers));
+    if (future.wait_for(5s) != std::future_status::ready) {
+      ADD_FAILURE() << name << " gave no reply";
+      return {false, "no reply"};
+    }
+    return future.get();
+  }
+
+  bool known = false;
+};
+
+TEST_F(Dispatch, NamesAreExactAndCaseSensitive) {
+  for (const char* name : {"Mini", "MINI", "Begin_document", "begin-document", "beginDocument", " mini", "mini ",
+                           "", "start_audio2", "app_version"}) {
+    bool replied = false;
+    Reply reply{[&](json) { replied = true; }, [&](json) { replied = true; }};
+    EXPECT_FALSE(dispatch(context, Request{name, json{{"enabled", true}}, {}}, reply)) << '"' << name << '"';
+    EXPECT_FALSE(replied) << "an unknown name gets no reply from the program";
+  }
+}
+
+TEST_F(Dispatch, ArgumentErrorsNameTheCommandAndTheKey) {
+  struct Case {
+    const char* name;
+    json args;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"mini", {{"enabled", "true"}}, "enabled"},
+      {"mini", json::object(), "enabled"},
+      {"recital", {{"enabled", 1}}, "enabled"},
+      {"begin_document", {{"size", 3}}, "name"},  // the first key is read first
+      {"begin_document", json::object(), "name"},
+      {"begin_document", {{"name", "Veltano-a.json"}, {"size", -1}}, "size"},
+      {"begin_document", {{"name", "Veltano-a.json"}, {"size", 2.5}}, "size"},
+      {"discard_document", {{"id", 4294967296ull}}, "id"},
+      {"save_document", {{"id", "1"}}, "id"},
+      {"open_support", {{"action", nullptr}}, "action"},
+      {"start_audio", {{"run", 1}, {"values", json::array()}, {"seconds", 0}, {"feed", "feed"}}, "feed"},
+      {"start_audio", {{"run", 1}, {"values", json::array()}, {"seconds", 0}, {"feed", "__veltano_channel__:x"}}, "feed"},
+      {"instrument_midi", {{"request", 1}, {"events", nullptr}}, "request"},
+      {"instrument_midi", {{"request", json::object()}, {"events", 5}}, "events"},
+  };
+  for (const auto& c : cases) {
+    Outcome outcome = call(c.name, c.args);
+    EXPECT_TRUE(known);
+    ASSERT_FALSE(outcome.resolved) << c.name << " " << c.args;
+    ASSERT_TRUE(outcome.value.is_string()) << outcome.value;
+    std::string text = outcome.value;
+    EXPECT_NE(text.find(c.name), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("\"") + c.key + "\""), std::string::npos) << text;
+  }
+  EXPECT_EQ(call("begin_document", json{{"name", "Veltano-a.json"}, {"size", 1}}).value, 1) << "no state changed";
+}
+
+TEST_F(Dispatch, DocumentCommandsEndToEnd) {
+  EXPECT_EQ(call("begin_document", json{{"name", "Veltano-a.json"}, {"size", 4}}).value, 1);
+  document::Headers headers{{"x-veltano-document", "1"}, {"x-veltano-offset", "0"}};
+  Outcome json_body = call("document_chunk", json{{"bytes", "abcd"}}, headers);
+  EXPECT_FALSE(json_body.resolved);
+  EXPECT_EQ(json_body.value, "binary");
+  EXPECT_EQ(call("document_chunk", std::vector<std::uint8_t>{1, 2}, headers).value, 2);
+  Outcome bad_offset = call("document_chunk", std::vector<std::uint8_t>{3, 4}, headers);
+  EXPECT_EQ(bad_offset.value, "chunk");
+  Outcome busy = call("begin_document", json{{"name", "Veltano-b.json"}, {"size", 4}});
+  EXPECT_FALSE(busy.resolved);
+  EXPECT_EQ(busy.value, "busy");
+  EXPECT_EQ(call("discard_document", json{{"id", 1}}).value, nullptr);
+  EXPECT_EQ(call("begin_document", json{{"name", "Veltano-b.json"}, {"size", 4}}).value, 2);
+}
+
+TEST_F(Dispatch, TwoSavesOfOneTransferTheSecondIsIncomplete) {
+  auto folder = std::filesystem::temp_directory_path() / ("veltano-commands-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  call("begin_document", json{{"name", "Veltano-report.csv"}, {"size", 3}});
+  call("document_chunk", std::vector<std::uint8_t>{'a', ',', 'b'}, {{"x-veltano-document", "1"}, {"x-veltano-offset", "0"}});
+
+  auto first = start("save_document", json{{"id", 1}});
+  dialog.wait_shown();
+  Outcome second = call("save_document", json{{"id", 1}});
+  EXPECT_FALSE(second.resolved);
+  EXPECT_EQ(second.value, "incomplete");
+
+  dialog.answer(folder / "report.csv");
+  ASSERT_EQ(first.wait_for(5s), std::future_status::ready);
+  Outcome saved = first.get();
+  EXPECT_TRUE(saved.resolved) << saved.value;
+  EXPECT_EQ(saved.value, nullptr);
+  std::ifstream in(folder / "report.csv");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a,b");
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(Dispatch, StoreCommands) {
+  EXPECT_EQ(call("review_info").value, nullptr);
+  Outcome review = call("request_review");
+  EXPECT_TRUE(review.resolved);
+  EXPECT_EQ(review.value, false);
+  EXPECT_EQ(call("open_support", json{{"action", "support"}}).value, true);
+  EXPECT_EQ(call("open_support", json{{"action", "feedback"}}).value, true);
+  EXPECT_EQ(call("open_support", json{{"action", "Support"}}).value, false);
+  EXPECT_EQ(links.opened, (std::vector<std::string>{"mailto:help@example.org?subject=Veltano%20Support",
+                                                    "mailto:help@example.org?subject=Veltano%20Feedback"}));
+}
+
+TEST_F(Dispatch, InstrumentMidiRejectsWithNullUntilThereIsAMidiService) {
+  Outcome outcome = call("instrument_midi", json{{"request", {{"action", "list"}}}, {"events", "__veltano_channel__:4"}});
+  EXPECT_FALSE(outcome.resolved);
+  EXPECT_EQ(outcome.value, nullptr);
+  EXPECT_EQ(channels, std::vector<std::uint32_t>{4});
+}
+
+}  // namespace
+}  // namespace veltano::commands
