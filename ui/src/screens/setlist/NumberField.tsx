@@ -7,7 +7,8 @@ interface NumberFieldProps {
   readonly min: number;
   readonly max: number;
   readonly step?: number;
-  readonly onCommit: (value: number) => void;
+  /** False when the value was refused; the field then shows the current value again. */
+  readonly onCommit: (value: number) => boolean;
 }
 
 // Typing is free; leaving the field or Enter rounds, clamps and only then applies the value.
@@ -16,8 +17,7 @@ export function NumberField({ label, value, min, max, step = 1, onCommit }: Numb
   useEffect(() => setText(String(value)), [value]);
   const commit = () => {
     const next = fieldNumber(text, min, max, step);
-    if (next === null || next === value) setText(String(value));
-    else onCommit(next);
+    if (next === null || next === value || !onCommit(next)) setText(String(value));
   };
   return (
     <label class="number-field">

@@ -26,9 +26,9 @@ export function SetlistDialog({ texts, presets, loaded, pattern, setPresets, sel
     const list = appendPreset(presets, name, pattern);
     if (list !== null && setPresets(list)) setName("");
   };
-  const change = (index: number, fields: Partial<Pattern>) => {
+  const change = (index: number, fields: Partial<Pattern>): boolean => {
     const list = editedList(presets, index, fields);
-    if (list !== null) setPresets(list);
+    return list !== null && setPresets(list);
   };
 
   return (
@@ -86,7 +86,13 @@ export function SetlistDialog({ texts, presets, loaded, pattern, setPresets, sel
                   <div class="setlist-details">
                     <label class="number-field">
                       <span>{texts.count}</span>
-                      <select value={String(preset.p.count)} onChange={(event) => change(index, { count: Number(event.currentTarget.value) })}>
+                      <select
+                        value={String(preset.p.count)}
+                        onChange={(event) => {
+                          // A refused change leaves the stored count, so the menu shows it again.
+                          if (!change(index, { count: Number(event.currentTarget.value) })) event.currentTarget.value = String(preset.p.count);
+                        }}
+                      >
                         {countChoices(texts.off).map((choice) => (
                           <option key={choice.value} value={String(choice.value)}>
                             {choice.label}

@@ -24,14 +24,53 @@ export interface SettingsDialogProps {
   readonly build: string | null;
 }
 
-function Switch({ label, checked, onChange }: { label: string; checked: boolean; onChange: (on: boolean) => void }) {
+// A refused change leaves the record, so the control is put back to what the record says.
+function Switch({ label, checked, onChange }: { label: string; checked: boolean; onChange: (on: boolean) => boolean }) {
   return (
     <label class="settings-switch">
       <span>{label}</span>
-      <input type="checkbox" role="switch" checked={checked} onChange={(event) => onChange(event.currentTarget.checked)} />
+      <input
+        type="checkbox"
+        role="switch"
+        checked={checked}
+        onChange={(event) => {
+          if (!onChange(event.currentTarget.checked)) event.currentTarget.checked = checked;
+        }}
+      />
     </label>
   );
 }
+
+interface MenuProps {
+  readonly label: string;
+  readonly value: string;
+  readonly options: readonly { readonly value: string; readonly label: string }[];
+  readonly onChange: (value: string) => boolean;
+}
+
+function Menu({ label, value, options, onChange }: MenuProps) {
+  return (
+    <label class="settings-field">
+      <span>{label}</span>
+      <select
+        value={value}
+        onChange={(event) => {
+          if (!onChange(event.currentTarget.value)) event.currentTarget.value = value;
+        }}
+      >
+        {options.map((option) => (
+          <option key={option.value} value={option.value}>
+            {option.label}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
+const languageOptions = LANGUAGES.map((language) => ({ value: language.code, label: language.name }));
+const themeOptions = THEMES.map((theme) => ({ value: theme, label: theme }));
+const sizeOptions = TEXT_SIZES.map((size) => ({ value: String(size), label: `${size}%` }));
 
 export function SettingsDialog(props: SettingsDialogProps) {
   const { texts, settings, setSettings } = props;
@@ -42,16 +81,12 @@ export function SettingsDialog(props: SettingsDialogProps) {
         {texts.boutique} · {engraving}
       </button>
 
-      <label class="settings-field">
-        <span>{texts.language}</span>
-        <select value={settings.lang} onChange={(event) => setSettings({ lang: event.currentTarget.value as Settings["lang"] })}>
-          {LANGUAGES.map((language) => (
-            <option key={language.code} value={language.code}>
-              {language.name}
-            </option>
-          ))}
-        </select>
-      </label>
+      <Menu
+        label={texts.language}
+        value={settings.lang}
+        options={languageOptions}
+        onChange={(lang) => setSettings({ lang: lang as Settings["lang"] })}
+      />
 
       <fieldset class="settings-layouts">
         <legend>{texts.metro}</legend>
@@ -62,30 +97,18 @@ export function SettingsDialog(props: SettingsDialogProps) {
         ))}
       </fieldset>
 
-      <label class="settings-field">
-        <span>{texts.theme}</span>
-        <select value={settings.theme} onChange={(event) => setSettings({ theme: event.currentTarget.value as Settings["theme"] })}>
-          {THEMES.map((theme) => (
-            <option key={theme} value={theme}>
-              {theme}
-            </option>
-          ))}
-        </select>
-      </label>
-
-      <label class="settings-field">
-        <span>{texts.textSize}</span>
-        <select
-          value={String(settings.textSize)}
-          onChange={(event) => setSettings({ textSize: Number(event.currentTarget.value) as Settings["textSize"] })}
-        >
-          {TEXT_SIZES.map((size) => (
-            <option key={size} value={String(size)}>
-              {size}%
-            </option>
-          ))}
-        </select>
-      </label>
+      <Menu
+        label={texts.theme}
+        value={settings.theme}
+        options={themeOptions}
+        onChange={(theme) => setSettings({ theme: theme as Settings["theme"] })}
+      />
+      <Menu
+        label={texts.textSize}
+        value={String(settings.textSize)}
+        options={sizeOptions}
+        onChange={(size) => setSettings({ textSize: Number(size) as Settings["textSize"] })}
+      />
 
       <Switch label={texts.headphones} checked={settings.headphones} onChange={(headphones) => setSettings({ headphones })} />
       <Switch label={texts.vibrate} checked={settings.vibrate} onChange={(vibrate) => setSettings({ vibrate })} />
