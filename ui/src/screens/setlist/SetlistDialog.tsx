@@ -5,6 +5,7 @@ import { appendPreset, BAR_COUNT_LIMIT, defaultPresetName, moveEntry, removeEntr
 import type { Texts } from "../texts";
 import { editedList, meterText } from "./entryEdits";
 import { NumberField } from "./NumberField";
+import "../dialogControls.css";
 import "./setlist.css";
 
 export interface SetlistDialogProps {

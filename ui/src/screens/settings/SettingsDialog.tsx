@@ -4,6 +4,7 @@ import { TEXT_SIZES } from "../../storage/settings";
 import { LANGUAGES, type Texts } from "../texts";
 import { THEMES } from "../themes";
 import { versionLine } from "./versionLine";
+import "../dialogControls.css";
 import "./settings.css";
 
 /** Metronome layouts offered by the settings, in menu order. */
