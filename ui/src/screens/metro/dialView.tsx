@@ -55,7 +55,7 @@ export function Dial() {
       class="dial"
       viewBox={`0 0 ${SIZE} ${SIZE}`}
       role="slider"
-      tabIndex={0}
+      tabindex={0}
       aria-label="BPM"
       aria-valuemin={minTempo}
       aria-valuemax={maxTempo}
