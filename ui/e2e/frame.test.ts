@@ -219,8 +219,11 @@ test("window keys: Space, arrows, t, Enter, Escape, and auto-repeat or modifiers
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("ArrowLeft");
   expect(await bpm(page)).toBe(121);
-  const repeat = (key: string, init: KeyboardEventInit) =>
-    page.evaluate(({ key, init }) => window.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, ...init })), { key, init });
+  const repeat = async (key: string, init: { repeat?: boolean; ctrlKey?: boolean }) => {
+    await page.evaluate(([key, repeat, ctrlKey]) => {
+      window.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, repeat, ctrlKey }));
+    }, [key, init.repeat ?? false, init.ctrlKey ?? false] as const);
+  };
   await repeat("ArrowRight", { repeat: true });
   await repeat("ArrowRight", { ctrlKey: true });
   await repeat(" ", { repeat: true });
