@@ -1,0 +1,119 @@
+import type { Pattern } from "../../model/pattern";
+import type { ProgramEntry } from "../../storage/setlist";
+import { nextAction, selectAction, shiftAction, stageAction, type SetlistAction, type SetlistState } from "../../storage/setlistActions";
+
+/** What the application lends the setlist operations: its state and the effects they need. */
+export interface SetlistHost {
+  /** The application's state as the setlist rules see it; `program` and `programEntry` are filled in here. */
+  state(): Omit<SetlistState, "program" | "programEntry">;
+  /** Close dialogs, set the tempo lock and show the metronome tab in the stage layout. */
+  showStage(): void;
+  openSetlist(): void;
+  closeDialog(): void;
+  /** Stop playback; the practice result is recorded without a report. */
+  stopSilently(): Promise<void>;
+  /** Make the pattern current and store it (a refused write keeps it current and shows the error text). */
+  setPattern(pattern: Pattern): void;
+  setLoaded(id: string): void;
+  start(pattern: Pattern, program?: readonly Pattern[]): Promise<boolean>;
+  jump(entry: number): void;
+  notice(text: string): void;
+  /** A failed operation: the general error text, and the word to the console. */
+  fail(error: Error): void;
+  /** The practice result of a finished program entry, recorded silently with its identifier as the piece. */
+  recordEntry(id: string): void;
+}
+
+/** `select`, `next`, `shift` and `stage`, and the program that `stage` plays. */
+export class SetlistController {
+  private program: readonly ProgramEntry[] | null = null;
+  private entry = 0;
+
+  constructor(private readonly host: SetlistHost) {}
+
+  /** True while a setlist program plays. */
+  get playing(): boolean {
+    return this.program !== null;
+  }
+
+  select(index: number): Promise<void> {
+    return this.perform(() => selectAction(this.state(), index));
+  }
+
+  next(): Promise<void> {
+    return this.perform(() => nextAction(this.state()));
+  }
+
+  shift(n: number): Promise<void> {
+    return this.perform(() => shiftAction(this.state(), n));
+  }
+
+  stage(index?: number): Promise<void> {
+    return this.perform(() => stageAction(this.state(), index));
+  }
+
+  /** The engine moved to another program entry. */
+  songChanged(index: number): void {
+    const program = this.program;
+    const entry = program?.[index];
+    if (program === null || entry === undefined || index === this.entry) return;
+    const previous = program[this.entry];
+    if (previous !== undefined) this.host.recordEntry(previous.id);
+    this.entry = index;
+    this.host.setPattern(entry.p);
+    this.host.setLoaded(entry.id);
+  }
+
+  /** Playback stopped, by the user or at the end of the last entry. */
+  stopped(): void {
+    this.program = null;
+    this.entry = 0;
+  }
+
+  private state(): SetlistState {
+    return { ...this.host.state(), program: this.program?.map((entry) => entry.id) ?? null, programEntry: this.entry };
+  }
+
+  private async perform(decide: () => SetlistAction): Promise<void> {
+    try {
+      await this.apply(decide());
+    } catch (error) {
+      this.host.fail(error as Error);
+    }
+  }
+
+  private async apply(action: SetlistAction): Promise<void> {
+    const host = this.host;
+    switch (action.kind) {
+      case "ignore":
+        return;
+      case "jump":
+        host.jump(action.entry);
+        return;
+      case "dialog":
+        host.openSetlist();
+        return;
+      case "load":
+        if (action.restart) await host.stopSilently();
+        host.setPattern(action.pattern);
+        host.setLoaded(action.preset.id);
+        host.closeDialog();
+        if (action.restart) await host.start(action.pattern);
+        else host.notice(action.preset.name);
+        return;
+      case "stage": {
+        host.showStage();
+        if (action.failure !== null) throw action.failure;
+        const program = action.program;
+        const first = program?.[0];
+        if (program === null || first === undefined) return;
+        host.setPattern(first.p);
+        host.setLoaded(first.id);
+        this.program = program;
+        this.entry = 0;
+        if (!(await host.start(first.p, program.map((entry) => entry.p)))) this.stopped();
+        return;
+      }
+    }
+  }
+}

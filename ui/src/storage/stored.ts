@@ -1,0 +1,24 @@
+import { storageKey } from "./keys";
+
+// Reached on every call: a stored value is never cached, and the storage itself may be
+// unavailable (private modes throw on access).
+function storage(): Storage {
+  return globalThis.localStorage;
+}
+
+/** The JSON value under "veltano." + key; anything missing, null, unreadable or failing gives the fallback. */
+export function readStored<T>(key: string, fallback: T): T {
+  try {
+    const text = storage().getItem(storageKey(key));
+    if (text === null) return fallback;
+    const value: unknown = JSON.parse(text);
+    return value === null ? fallback : (value as T);
+  } catch {
+    return fallback;
+  }
+}
+
+/** Stores the JSON text of value under "veltano." + key; throws when the storage refuses. */
+export function writeStored(key: string, value: unknown): void {
+  storage().setItem(storageKey(key), JSON.stringify(value));
+}

@@ -1,0 +1,76 @@
+import { describe, expect, test } from "vitest";
+import { defaultPattern } from "../../src/model/pattern";
+import type { Preset } from "../../src/storage/presets";
+import { idleSetlistState, nextAction, selectAction, shiftAction, stageAction, type SetlistState } from "../../src/storage/setlistActions";
+
+const preset = (id: string, bpm: number): Preset => ({ name: `Song ${id}`, id, p: { ...defaultPattern(), bpm } });
+const presets = [preset("a", 90), preset("b", 100), preset("c", 110)];
+const state = (fields: Partial<SetlistState> = {}): SetlistState => ({ ...idleSetlistState, presets, loaded: "", ...fields });
+const loads = (id: string, restart = false) => ({ kind: "load", preset: presets.find((entry) => entry.id === id), restart });
+
+describe("select, next and shift", () => {
+  test("with three presets and the third loaded, next selects the first and shift (1) does nothing", () => {
+    const third = state({ loaded: "c" });
+    expect(nextAction(third)).toMatchObject(loads("a"));
+    expect(shiftAction(third, 1)).toEqual({ kind: "ignore" });
+    expect(shiftAction(third, -1)).toMatchObject(loads("b"));
+  });
+
+  test("select while playing loads the preset and asks for a restart", () => {
+    const action = selectAction(state({ running: true, loaded: "a" }), 1);
+    expect(action).toMatchObject(loads("b", true));
+    expect(action.kind === "load" && action.pattern.bpm).toBe(100);
+  });
+
+  test("next takes the first with none loaded, opens the dialog without presets, and is shift (1) on stage", () => {
+    expect(nextAction(state())).toMatchObject(loads("a"));
+    expect(nextAction(state({ presets: [] }))).toEqual({ kind: "dialog" });
+    expect(nextAction(state({ stage: true, loaded: "c" }))).toEqual({ kind: "ignore" });
+    expect(nextAction(state({ stage: true, loaded: "a" }))).toMatchObject(loads("b"));
+  });
+
+  test.each<[string, Partial<SetlistState>, "select" | "next" | "shift"]>([
+    ["an assignment", { assignment: true }, "select"],
+    ["ensemble pairing", { pairing: true }, "select"],
+    ["a backing track", { backing: true }, "select"],
+    ["a calibration", { calibrating: true }, "select"],
+    ["a guided routine", { routine: true }, "next"],
+    ["a guided routine", { routine: true }, "shift"],
+  ])("%s makes %s do nothing", (_, fields, operation) => {
+    const current = state({ ...fields, loaded: "a" });
+    const action = operation === "select" ? selectAction(current, 1) : operation === "next" ? nextAction(current) : shiftAction(current, 1);
+    expect(action).toEqual({ kind: "ignore" });
+  });
+
+  test("a select past the list does nothing", () => {
+    expect(selectAction(state(), 3)).toEqual({ kind: "ignore" });
+  });
+
+  test("while a program plays, select, next and shift jump within it", () => {
+    // Staged from the second preset: the program holds b and c.
+    const playing = state({ running: true, loaded: "b", stage: true, program: ["b", "c"], programEntry: 0 });
+    expect(selectAction(playing, 2)).toEqual({ kind: "jump", entry: 1 });
+    expect(selectAction(playing, 0)).toEqual({ kind: "jump", entry: -1 });
+    expect(nextAction(playing)).toEqual({ kind: "jump", entry: 1 });
+    expect(shiftAction({ ...playing, programEntry: 1 }, -1)).toEqual({ kind: "jump", entry: 0 });
+  });
+});
+
+describe("stage", () => {
+  test("stage (2) with two presets shows the stage with no program and the failure empty", () => {
+    const action = stageAction(state({ presets: presets.slice(0, 2) }), 2);
+    expect(action).toMatchObject({ kind: "stage", program: null });
+    expect(action.kind === "stage" && action.failure?.message).toBe("empty");
+  });
+
+  test("with an index the program runs from there to the end; without one only the layout changes", () => {
+    const action = stageAction(state(), 1);
+    expect(action.kind === "stage" && action.program?.map((entry) => entry.id)).toEqual(["b", "c"]);
+    expect(stageAction(state())).toEqual({ kind: "stage", program: null, failure: null });
+  });
+
+  test("ignored while running or while a track is being prepared", () => {
+    expect(stageAction(state({ running: true }), 0)).toEqual({ kind: "ignore" });
+    expect(stageAction(state({ preparing: true }))).toEqual({ kind: "ignore" });
+  });
+});
