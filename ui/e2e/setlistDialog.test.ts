@@ -1,27 +1,24 @@
 import type { Page } from "playwright-core";
-import type { ViteDevServer } from "vite";
 import { afterAll, beforeAll, expect, test } from "vitest";
-import { openSession, type BrowserSession } from "./browser";
-import { openDevServer } from "./devServer";
+import type { BrowserSession } from "./browser";
+import { openDevSession } from "./devSession";
 
 // The dialogs in Chromium over its real key-value storage.
 let session: BrowserSession;
-let server: ViteDevServer;
 let origin: string;
 
 beforeAll(async () => {
-  ({ server, url: origin } = await openDevServer());
-  session = await openSession();
+  session = await openDevSession();
+  origin = session.baseUrl;
 });
 
 afterAll(async () => {
   await session?.close();
-  await server?.close();
 });
 
 async function mount(name: "setlist" | "settings", stored: Record<string, unknown> = {}): Promise<Page> {
   const page = await session.context.newPage();
-  await page.goto(`${origin}e2e/fixtures/dialogs.html`);
+  await page.goto(`${origin}e2e/pages/dialogs.html`);
   await page.waitForFunction(() => typeof window.mountDialog === "function");
   await page.evaluate(({ name, stored }) => {
     localStorage.clear();

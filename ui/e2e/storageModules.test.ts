@@ -1,8 +1,7 @@
 import type { Page } from "playwright-core";
-import type { ViteDevServer } from "vite";
 import { afterAll, beforeAll, expect, test } from "vitest";
-import { openSession, type BrowserSession } from "./browser";
-import { openDevServer } from "./devServer";
+import type { BrowserSession } from "./browser";
+import { openDevSession } from "./devSession";
 
 // The storage modules on Chromium's own key-value storage and IndexedDB, each page a window.
 declare global {
@@ -12,22 +11,20 @@ declare global {
 }
 
 let session: BrowserSession;
-let server: ViteDevServer;
 let origin: string;
 
 beforeAll(async () => {
-  ({ server, url: origin } = await openDevServer());
-  session = await openSession();
+  session = await openDevSession();
+  origin = session.baseUrl;
 });
 
 afterAll(async () => {
   await session?.close();
-  await server?.close();
 });
 
 async function openWindow(): Promise<Page> {
   const page = await session.context.newPage();
-  await page.goto(`${origin}e2e/fixtures/blank.html`);
+  await page.goto(`${origin}e2e/pages/modules.html`);
   return page;
 }
 
