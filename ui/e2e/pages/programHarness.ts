@@ -1,10 +1,12 @@
-// A setlist program on the web host: the real audio controller, the setlist controller and the
-// stored presets and pattern, wired as the application context wires them.
+// A setlist program: the real audio controller (the native player in the desktop application, else
+// the web host), the setlist controller and the stored presets and pattern, wired as the
+// application context wires them. Also reaches the stored records for the restart check.
 import { Studio, type StudioUpdate } from "../../src/audio/studio";
-import type { Pattern } from "../../src/model/pattern";
+import { defaultPattern, type Pattern } from "../../src/model/pattern";
 import { SetlistController } from "../../src/screens/setlist/setlistController";
 import { loadPattern, storePattern } from "../../src/storage/currentPattern";
-import { loadPresets } from "../../src/storage/presets";
+import { loadPresets, storePresets } from "../../src/storage/presets";
+import { loadSettings, storeSettings } from "../../src/storage/settings";
 import { idleSetlistState } from "../../src/storage/setlistActions";
 
 const log: unknown[][] = [];
@@ -13,7 +15,6 @@ let loaded = "";
 let stage = false;
 
 const studio: Studio = new Studio({
-  native: null,
   updates: (update) => {
     updates.push(update);
     if (update.type === "song") setlist.songChanged(update.song);
@@ -51,7 +52,10 @@ document.body.append(button);
 
 declare global {
   interface Window {
-    program: { log: unknown[][]; updates: StudioUpdate[]; playing: () => boolean; run: () => number };
+    program: { log: unknown[][]; updates: StudioUpdate[]; playing: () => boolean; run: () => number; label: () => string };
+    stored: typeof stored;
   }
 }
-window.program = { log, updates, playing: () => setlist.playing, run: () => studio.run };
+const stored = { defaultPattern, loadSettings, storeSettings, loadPresets, storePresets, loadPattern, storePattern };
+window.program = { log, updates, playing: () => setlist.playing, run: () => studio.run, label: () => studio.native?.name ?? "" };
+window.stored = stored;
