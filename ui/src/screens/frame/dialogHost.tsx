@@ -1,0 +1,64 @@
+import { useEffect, useRef } from "preact/hooks";
+import type { DialogName } from "./context";
+import { useApp } from "./context";
+import { Icon } from "./icons";
+import { WithPanels } from "./panelsState";
+
+function dialogTitle(name: DialogName, t: ReturnType<typeof useApp>["t"]): string {
+  return name === "summary" ? t.result : t[name];
+}
+
+const FOCUSABLE = "button:not([disabled]), [href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex='-1'])";
+
+/** A modal dialog: a backdrop click or Escape closes it; Tab stays inside. */
+export function DialogHost({ name }: { name: DialogName }) {
+  const app = useApp();
+  const { t, screen } = app;
+  const box = useRef<HTMLDivElement>(null);
+  const title = dialogTitle(name, t);
+
+  useEffect(() => {
+    box.current?.querySelector<HTMLElement>(FOCUSABLE)?.focus();
+  }, [name]);
+
+  const keydown = (event: KeyboardEvent) => {
+    if (event.key !== "Tab" || !box.current) return;
+    const items = [...box.current.querySelectorAll<HTMLElement>(FOCUSABLE)];
+    const first = items[0];
+    const last = items[items.length - 1];
+    if (!first || !last) return;
+    if (event.shiftKey && document.activeElement === first) {
+      event.preventDefault();
+      last.focus();
+    } else if (!event.shiftKey && document.activeElement === last) {
+      event.preventDefault();
+      first.focus();
+    }
+  };
+
+  return (
+    <div class="backdrop" onClick={(event) => event.target === event.currentTarget && app.modal("")}>
+      <div class="dialog" role="dialog" aria-modal="true" aria-labelledby="dialog-title" ref={box} onKeyDown={keydown}>
+        <div class="dialog-head">
+          <h2 id="dialog-title">{title}</h2>
+          <button type="button" class="icon-button" aria-label={t.close} title={t.close} onClick={() => app.modal("")}>
+            <Icon name="close" />
+          </button>
+        </div>
+        {screen.notice ? (
+          <p class="dialog-alert" role="alert">
+            {screen.notice}
+          </p>
+        ) : null}
+        <div class="dialog-body">
+          <WithPanels>
+            {({ dialogBodies }) => {
+              const Body = dialogBodies[name];
+              return Body ? <Body /> : null;
+            }}
+          </WithPanels>
+        </div>
+      </div>
+    </div>
+  );
+}

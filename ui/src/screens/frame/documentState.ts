@@ -1,0 +1,29 @@
+// The document follows the settings: language, theme, text size, theme colour, title; and the
+// page-global busy flag the review scheduler listens to.
+import { PRODUCT_NAME } from "../design";
+import { applyTheme } from "../themes";
+import type { Texts } from "../texts";
+
+const TEXT_SIZES = [100, 115, 130, 150];
+
+export function applyDocument(doc: Document, lang: string, theme: string, textSize: number, t: Texts): void {
+  const root = doc.documentElement;
+  root.lang = lang;
+  applyTheme(doc, theme);
+  root.style.fontSize = `${TEXT_SIZES.includes(textSize) ? textSize : 100}%`;
+  doc.title = `${PRODUCT_NAME} · ${t.metro}`;
+}
+
+declare global {
+  // eslint-disable-next-line no-var
+  var veltanoBusy: boolean | undefined;
+  // eslint-disable-next-line no-var
+  var veltanoIdle: ((idle: boolean) => void) | undefined;
+}
+
+/** Sets the flag; the review scheduler (when present) hears every change. */
+export function setBusy(busy: boolean): void {
+  if (globalThis.veltanoBusy === busy) return;
+  globalThis.veltanoBusy = busy;
+  globalThis.veltanoIdle?.(!busy);
+}

@@ -1,0 +1,89 @@
+// The metronome tab's rows under the scene: counter, transport, sound bar and tap pad.
+import { soundName, ownClickSound } from "../../model/pattern";
+import { useApp } from "../frame/context";
+import { Icon } from "../frame/icons";
+import { analysisText } from "./analysis";
+import { StartStop } from "./startStop";
+
+export function meterText(groups: readonly number[], den: number): string {
+  return `${groups.reduce((sum, beats) => sum + beats, 0)}/${den}`;
+}
+
+export function BarCounter() {
+  const { screen, t } = useApp();
+  const beat = screen.beat;
+  if (!screen.run || !beat) return null;
+  const countIn = beat.bar < 0;
+  return (
+    <p class="bar-counter" aria-live="off">
+      <span>{countIn ? t.count : t.bar}</span>
+      <strong>{countIn ? -beat.bar : beat.bar + 1}</strong>
+    </p>
+  );
+}
+
+export function TransportRow() {
+  const app = useApp();
+  const { t, pattern } = app;
+  return (
+    <div class="transport-row">
+      <button type="button" class="side-key" onClick={() => app.tap()}>
+        <Icon name="tap" />
+        <span>{t.tap}</span>
+      </button>
+      <StartStop />
+      <button type="button" class="side-key" onClick={() => app.modal("rhythm")}>
+        <strong class="meter-figure">{meterText(pattern.groups, pattern.den)}</strong>
+        <span>{t.meter}</span>
+      </button>
+    </div>
+  );
+}
+
+export function SoundBar() {
+  const app = useApp();
+  const { t, pattern } = app;
+  const sound = pattern.tracks[0]?.sound ?? 0;
+  return (
+    <div class="sound-bar">
+      <button
+        type="button"
+        class="icon-button"
+        aria-label={t.silence}
+        aria-pressed={pattern.mute}
+        title={t.silence}
+        onClick={() => app.patch({ mute: !pattern.mute })}
+      >
+        <Icon name={pattern.mute ? "muted" : "sound"} />
+      </button>
+      <button type="button" class="sound-name" onClick={() => app.modal("rhythm")}>
+        <span class="sound-label">{t.sound}</span>
+        <span>{sound === ownClickSound ? t.myClick : soundName(sound)}</span>
+      </button>
+      <button type="button" class="icon-button" aria-label={t.editor} title={t.editor} onClick={() => app.modal("editor")}>
+        <Icon name="editor" />
+      </button>
+    </div>
+  );
+}
+
+export function TapPad() {
+  const app = useApp();
+  const { t, screen } = app;
+  return (
+    <div class="tap-pad-row">
+      <button
+        type="button"
+        class="tap-pad"
+        onPointerDown={() => app.gradeTap()}
+        // Keyboard activation arrives as a click without a pointer.
+        onClick={(event) => event.detail === 0 && app.gradeTap()}
+      >
+        {screen.hit ? analysisText(t, screen.hit, null) : t.pad}
+      </button>
+      <button type="button" class="pad-stop" onClick={() => app.stop()}>
+        {t.stop}
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,120 @@
+// The metronome tab: the pendulum, dial and studio layouts, the stage, and the full-screen and
+// mini layout.
+import { useEffect, useRef } from "preact/hooks";
+import { tempoMarking } from "../../model/pattern";
+import { shownTempo, useApp, type View } from "../frame/context";
+import { Icon } from "../frame/icons";
+import { WithPanels } from "../frame/panelsState";
+import { BarCounter, SoundBar, TapPad, TransportRow } from "./controls";
+import { Dial } from "./dialView";
+import { Lamps } from "./lamps";
+import { Metronome } from "./metronome";
+import { Readout } from "./readout";
+import { RecitalLayout, recitalFocus } from "./recital";
+import { StageLayout } from "./stage";
+import { stepTempo } from "./tempoStep";
+
+const LAYOUTS: readonly View[] = ["pendulum", "digital", "pro"];
+
+export function MetroTab() {
+  const app = useApp();
+  const { screen, pattern } = app;
+  if (screen.view === "recital") return <RecitalLayout />;
+  if (screen.view === "stage") return screen.mini && pattern.score === null ? <RecitalLayout /> : <StageLayout />;
+  return <ScreenLayout />;
+}
+
+function ViewSwitch() {
+  const app = useApp();
+  const { t, screen } = app;
+  return (
+    <div class="view-switch" role="group" aria-label={t.metro}>
+      {LAYOUTS.map((view) => (
+        <button type="button" key={view} aria-pressed={screen.view === view} onClick={() => app.setView(view)}>
+          {t[view as "pendulum" | "digital" | "pro"]}
+        </button>
+      ))}
+    </div>
+  );
+}
+
+function DigitalReadout() {
+  const app = useApp();
+  const tempo = shownTempo(app);
+  return (
+    <div class="dial-caption">
+      <span class="readout-marking">{tempoMarking(tempo)}</span>
+      <div class="dial-steps">
+        <button type="button" class="chip" onClick={() => stepTempo(app, -1)}>
+          −1 BPM
+        </button>
+        <Readout compact />
+        <button type="button" class="chip" onClick={() => stepTempo(app, 1)}>
+          +1 BPM
+        </button>
+      </div>
+    </div>
+  );
+}
+
+function ScreenLayout() {
+  const app = useApp();
+  const { screen, t } = app;
+  const enlarge = useRef<HTMLButtonElement>(null);
+  const digital = screen.view === "digital";
+  const tapPad = (screen.run || screen.starting) && !app.calibrating;
+
+  // Coming back from full screen puts focus on the button that entered it.
+  useEffect(() => {
+    if (!recitalFocus.returning) return;
+    recitalFocus.returning = false;
+    enlarge.current?.focus();
+  }, []);
+
+  return (
+    <div class={`metro-layout layout-${screen.view}`}>
+      <section class="scene" aria-label={t.metro}>
+        <div class="scene-tools">
+          <ViewSwitch />
+          <div class="scene-actions">
+            {!screen.run ? (
+              <button type="button" class="icon-button" aria-label={t.boutique} title={t.boutique} onClick={() => app.modal("boutique")}>
+                <Icon name="jewel" />
+              </button>
+            ) : null}
+            <button type="button" class="icon-button" aria-label={t.stage} title={t.stage} onClick={() => app.setView("stage")}>
+              <Icon name="stage" />
+            </button>
+            <button
+              type="button"
+              ref={enlarge}
+              data-enlarge=""
+              class="icon-button"
+              aria-label={t.recital}
+              title={t.recital}
+              onClick={() => app.enterFull()}
+            >
+              <Icon name="expand" />
+            </button>
+          </div>
+        </div>
+        <div class="scene-figure">{digital ? <Dial /> : <Metronome />}</div>
+        <BarCounter />
+      </section>
+      <section class="controls" aria-label={t.start}>
+        <Lamps />
+        {digital ? <DigitalReadout /> : <Readout />}
+        <TransportRow />
+        {tapPad ? <TapPad /> : null}
+        <SoundBar />
+      </section>
+      {screen.view === "pro" ? (
+        <section class="card editor-card" aria-label={t.editor}>
+          <WithPanels>
+            {({ editorCard }) => (editorCard.current ? <editorCard.current /> : null)}
+          </WithPanels>
+        </section>
+      ) : null}
+    </div>
+  );
+}

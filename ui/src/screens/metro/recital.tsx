@@ -1,0 +1,75 @@
+// The full-screen layout, shared by the mini window: the metronome fills the window, wings hold
+// leave and zoom, the podium holds lock, tempo strip, beat readout and start/stop.
+import { useEffect, useRef } from "preact/hooks";
+import { useApp } from "../frame/context";
+import { Icon } from "../frame/icons";
+import { BeatReadout } from "./beatReadout";
+import { Metronome } from "./metronome";
+import { StartStop } from "./startStop";
+import { stepTempo } from "./tempoStep";
+
+/** Leaving the layout hands focus back to the button that entered it. */
+export const recitalFocus = { returning: false };
+
+export function RecitalLayout() {
+  const app = useApp();
+  const { screen, t } = app;
+  const leave = useRef<HTMLButtonElement>(null);
+  const mini = screen.mini;
+
+  useEffect(() => {
+    leave.current?.focus();
+    return () => {
+      recitalFocus.returning = true;
+    };
+  }, []);
+
+  return (
+    <div class="recital" data-zoom={screen.zoom ? "" : undefined}>
+      <div class="wings">
+        <button type="button" ref={leave} class="wing-button" onClick={() => (mini ? app.toggleMini() : app.leaveFull())}>
+          <Icon name={mini ? "back" : "close"} />
+          <span>{mini ? t.metro : t.exitFull}</span>
+        </button>
+        <button
+          type="button"
+          class="icon-button"
+          aria-pressed={screen.zoom}
+          aria-label={t.zoomArm}
+          title={t.zoomArm}
+          onClick={() => app.setZoom(!screen.zoom)}
+        >
+          <Icon name="zoom" />
+        </button>
+      </div>
+      <div class="recital-figure">
+        <Metronome />
+      </div>
+      <div class="podium">
+        <button
+          type="button"
+          class="icon-button"
+          aria-label={screen.locked ? t.unlock : t.lock}
+          title={screen.locked ? t.unlock : t.lock}
+          onClick={() => app.lock(!screen.locked)}
+        >
+          <Icon name={screen.locked ? "lock" : "unlock"} />
+        </button>
+        <div class="tempo-strip">
+          {screen.locked ? null : (
+            <button type="button" class="step-button" aria-label="−1 BPM" onClick={() => stepTempo(app, -1)}>
+              <Icon name="minus" />
+            </button>
+          )}
+          <BeatReadout />
+          {screen.locked ? null : (
+            <button type="button" class="step-button" aria-label="+1 BPM" onClick={() => stepTempo(app, 1)}>
+              <Icon name="plus" />
+            </button>
+          )}
+        </div>
+        <StartStop class="compact" />
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,151 @@
+// The stage layout for setlist performance.
+import { useEffect, useRef } from "preact/hooks";
+import { barAt } from "../../model/pattern";
+import { loadedIndex } from "../../storage/setlist";
+import { PRODUCT_NAME } from "../design";
+import { shownTempo, useApp } from "../frame/context";
+import { Icon } from "../frame/icons";
+import { StartStop } from "./startStop";
+import { stepTempo } from "./tempoStep";
+
+const LIGHTS_PER_ROW = 12;
+
+function MapList() {
+  const { pattern, screen, t } = useApp();
+  const list = useRef<HTMLOListElement>(null);
+  const bar = screen.run && screen.beat ? Math.max(0, screen.beat.bar) : 0;
+  let current = 0;
+  pattern.map.forEach((row, index) => {
+    if (row[0] <= bar) current = index;
+  });
+  useEffect(() => {
+    list.current?.querySelector<HTMLElement>("[aria-current]")?.scrollIntoView?.({ block: "center" });
+  }, [current]);
+  return (
+    <ol class="map-list" ref={list}>
+      {pattern.map.map((row, index) => (
+        <li key={index} aria-current={index === current ? "true" : undefined}>
+          <span>{`${t.bar} ${row[0] + 1}`}</span>
+          <span>{`${row[2]}/${row[3]} · ${row[1]}`}</span>
+        </li>
+      ))}
+    </ol>
+  );
+}
+
+export function StageLayout() {
+  const app = useApp();
+  const { screen, pattern, presets, t } = app;
+  const running = screen.run || screen.starting;
+  const index = loadedIndex(presets, screen.song);
+  const preset = index >= 0 ? presets[index] : undefined;
+  const tempo = shownTempo(app);
+  const beat = screen.run && screen.beat ? screen.beat : null;
+  const playing = beat && beat.bar >= 0 ? beat : null;
+  const info = barAt(pattern, beat?.bar ?? 0, beat?.beat ?? 0);
+  const caption = preset ? `${index + 1} / ${presets.length} · ${t.set}` : PRODUCT_NAME.toUpperCase().split("").join(" ");
+  const title = preset?.name ?? pattern.score?.title ?? t.stage;
+  const counter = beat
+    ? beat.bar < 0
+      ? `${t.count} ${-beat.bar}`
+      : `${t.bar} ${info.printed + 1}${pattern.end > 0 ? ` · ${beat.bar + 1} / ${pattern.end}` : ""}`
+    : `${t.bar} –`;
+  const rows: number[][] = [];
+  info.steps.forEach((level, i) => {
+    if (i % LIGHTS_PER_ROW === 0) rows.push([]);
+    rows[rows.length - 1]!.push(level);
+  });
+
+  return (
+    <div class="stage">
+      <div class="stage-top">
+        <button
+          type="button"
+          class="icon-button"
+          aria-label={screen.mini ? t.metro : t.pendulum}
+          title={screen.mini ? t.metro : t.pendulum}
+          disabled={app.program || (screen.locked && running)}
+          onClick={() => (screen.mini ? app.toggleMini() : app.setView("pendulum"))}
+        >
+          <Icon name="back" />
+        </button>
+        <div class="stage-heading">
+          <p class="stage-caption">{caption}</p>
+          <h1 class="stage-title">{title}</h1>
+        </div>
+        <button
+          type="button"
+          class="icon-button"
+          aria-label={t.set}
+          title={t.set}
+          disabled={app.program || screen.locked || running}
+          onClick={() => app.modal("preset")}
+        >
+          <Icon name="list" />
+        </button>
+        <button
+          type="button"
+          class="icon-button"
+          aria-label={screen.locked ? t.unlock : t.lock}
+          title={screen.locked ? t.unlock : t.lock}
+          onClick={() => app.lock(!screen.locked)}
+        >
+          <Icon name={screen.locked ? "lock" : "unlock"} />
+        </button>
+      </div>
+      <div class="stage-centre">
+        <div class="stage-tempo">
+          {!screen.locked && !app.program ? (
+            <button type="button" class="chip" onClick={() => stepTempo(app, -1)}>
+              −1 BPM
+            </button>
+          ) : null}
+          <p class="stage-bpm">
+            <strong>{tempo}</strong> BPM
+          </p>
+          {!screen.locked && !app.program ? (
+            <button type="button" class="chip" onClick={() => stepTempo(app, 1)}>
+              +1 BPM
+            </button>
+          ) : null}
+        </div>
+        <p class="stage-beat" aria-live="off">
+          <strong>{playing ? playing.beat + 1 : "–"}</strong>
+          <span>{`${info.n}/${info.den}`}</span>
+        </p>
+        <p class="stage-counter">{counter}</p>
+        <div class="bar-lights" aria-hidden="true">
+          {rows.map((row, r) => (
+            <div class="light-row" key={r}>
+              {row.map((level, i) => (
+                <span
+                  key={i}
+                  class="bar-light"
+                  data-level={level}
+                  data-playing={playing?.beat === r * LIGHTS_PER_ROW + i ? "" : undefined}
+                />
+              ))}
+            </div>
+          ))}
+        </div>
+        {pattern.map.length > 0 && pattern.score === null ? <MapList /> : null}
+      </div>
+      <div class="stage-bottom">
+        <button type="button" class="icon-button large" aria-label={t.previous} title={t.previous} disabled={index <= 0} onClick={() => app.shift(-1)}>
+          <Icon name="prev" />
+        </button>
+        <StartStop />
+        <button
+          type="button"
+          class="icon-button large"
+          aria-label={t.next}
+          title={t.next}
+          disabled={index < 0 || index >= presets.length - 1}
+          onClick={() => app.shift(1)}
+        >
+          <Icon name="next" />
+        </button>
+      </div>
+    </div>
+  );
+}
