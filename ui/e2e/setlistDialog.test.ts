@@ -2,6 +2,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { BrowserSession } from "./browser";
 import { openDevSession } from "./devSession";
+import { fillStorage } from "./fullStorage";
 
 // The dialogs in Chromium over its real key-value storage.
 let session: BrowserSession;
@@ -87,7 +88,7 @@ test("100001 typed as a bar count stores 100000; the count-in and order edits ar
 test("a full storage keeps the list and the settings as they were and shows the error text", async () => {
   const base = await defaultPatternIn();
   const page = await mount("setlist", { presets: [{ name: "One", id: "1", p: base }] });
-  await fillQuota(page);
+  await fillStorage(page);
   await page.getByRole("textbox", { name: "Presets" }).fill("Two");
   await page.getByRole("button", { name: "Save" }).click();
   expect(await page.getByRole("button", { name: "Two", exact: true }).count()).toBe(0);
@@ -96,7 +97,7 @@ test("a full storage keeps the list and the settings as they were and shows the 
   await page.close();
 
   const settings = await mount("settings", { settings: { theme: "Night" } });
-  await fillQuota(settings);
+  await fillStorage(settings);
   await settings.getByRole("combobox", { name: "Theme" }).selectOption("Wood");
   expect(await settings.getByRole("combobox", { name: "Theme" }).inputValue()).toBe("Night");
   expect(await settings.evaluate(() => localStorage.getItem("veltano.settings"))).toBe('{"theme":"Night"}');
@@ -123,19 +124,4 @@ test("the settings dialog stores each choice as the whole record and shows the v
 async function defaultPatternIn(): Promise<Record<string, unknown>> {
   const { defaultPattern } = await import("../src/model/pattern");
   return { ...defaultPattern() };
-}
-
-// Fills the origin's key-value storage with ever smaller blocks until nothing more fits.
-async function fillQuota(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    let filled = 0;
-    for (let size = 1 << 20; size >= 1; size >>= 1) {
-      const block = "x".repeat(size);
-      try {
-        for (;;) localStorage.setItem(`filler.${filled++}`, block);
-      } catch {
-        // this size no longer fits; try a smaller one
-      }
-    }
-  });
 }

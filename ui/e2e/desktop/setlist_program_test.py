@@ -58,7 +58,7 @@ class SetlistInTheApplication(unittest.TestCase):
                  "p": self.pattern(bpm=300, groups=[3], tracks=[{"steps": [2, 1, 1], "sound": 5, "gain": 0.9}], end=1)},
             ]
             driver.execute("localStorage.clear(); window.stored.storePresets(arguments[0]);", presets)
-            element = driver.command("POST", "/element", {"using": "css selector", "value": "button"})
+            element = driver.command("POST", "/element", {"using": "css selector", "value": "#play-setlist"})
             driver.command("POST", f"/element/{next(iter(element.values()))}/click", {})
             deadline = time.monotonic() + 5
             label = ""
@@ -108,6 +108,10 @@ class SetlistInTheApplication(unittest.TestCase):
             first.close()
         second = self.open_app(home)
         try:
+            # The application itself read them at start: its document wears the stored theme and language.
+            self.assertEqual(second.driver.execute(
+                "return [document.documentElement.dataset.theme, document.documentElement.lang,"
+                " document.documentElement.style.fontSize];"), ["Night", "de", "130%"])
             kept = second.driver.execute("return [window.stored.loadSettings(), window.stored.loadPresets(),"
                                          " window.stored.loadPattern()];")
         finally:

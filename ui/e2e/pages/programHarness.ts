@@ -46,6 +46,7 @@ const setlist = new SetlistController({
 
 // Staging is a press: some web views let an audio context run only after a user gesture.
 const button = document.createElement("button");
+button.id = "play-setlist";
 button.textContent = "Play setlist";
 button.addEventListener("click", () => void setlist.stage(0));
 document.body.append(button);
