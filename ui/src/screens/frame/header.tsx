@@ -12,7 +12,7 @@ export function Header() {
         <button type="button" class="icon-button" title={t.set} aria-label={t.set} onClick={() => app.modal("preset")}>
           <Icon name="list" />
         </button>
-        <button type="button" class="logo" aria-label={`${PRODUCT_NAME} · ${model.name}`} onClick={() => app.modal("boutique")}>
+        <button type="button" class="logo" title={t.boutique} onClick={() => app.modal("boutique")}>
           <span class="logo-name">{PRODUCT_NAME}</span>
           <span class="logo-model">{model.name}</span>
         </button>

@@ -1,5 +1,6 @@
 // The root screen: holds the screen state, the pattern and the settings, and hands the application
 // context to every panel.
+import type { ComponentChildren } from "preact";
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { desktopBridge } from "../../audio/nativeHost";
 import { Studio, type StartOptions, type StudioUpdate } from "../../audio/studio";
@@ -29,7 +30,8 @@ const TAP_NOTICE_MS = 1000;
 /** Listeners of taps for grading (the practice side subscribes). */
 export const gradeTaps = new Set<(time: number) => void>();
 
-export function Root() {
+/** `children` render inside the context, beside the screens. */
+export function Root({ children }: { children?: ComponentChildren }) {
   const [settings, setSettingsState] = useState<Settings>(loadSettings);
   const [presets, setPresetsState] = useState<readonly Preset[]>(loadPresets);
   const [patternState, setPatternState] = useState(() => model.initialPatternState(loadPattern()));
@@ -286,6 +288,7 @@ export function Root() {
         </main>
         {screen.run && screen.tab !== "metro" && screen.tab !== "practice" ? <FloatingStop /> : null}
         {screen.dialog ? <DialogHost name={screen.dialog} /> : <NoticeToast />}
+        {children}
       </div>
     </AppContextValue.Provider>
   );

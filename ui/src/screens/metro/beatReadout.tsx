@@ -20,7 +20,7 @@ export function BeatReadout() {
       type="button"
       class="beat-readout"
       aria-pressed={settings.showBeat}
-      aria-label={`${t.showBeat}: ${tempo} BPM`}
+      title={t.showBeat}
       onClick={() => app.setSettings({ showBeat: !settings.showBeat })}
     >
       {settings.showBeat ? (

@@ -55,7 +55,7 @@ export function Dial() {
       class="dial"
       viewBox={`0 0 ${SIZE} ${SIZE}`}
       role="slider"
-      tabIndex={0}
+      tabindex={0}
       aria-label="BPM"
       aria-valuemin={minTempo}
       aria-valuemax={maxTempo}
@@ -76,9 +76,6 @@ export function Dial() {
       <path d={arc(-140, Math.max(-139.9, angle), RING)} class="dial-value" />
       {ticks}
       <circle cx={hx} cy={hy} r={11} class="dial-handle" />
-      <text x={CENTER} y={CENTER + 8} class="dial-figure" text-anchor="middle">
-        {tempo}
-      </text>
     </svg>
   );
 }

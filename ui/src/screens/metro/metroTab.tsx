@@ -1,7 +1,7 @@
 // The metronome tab: the pendulum, dial and studio layouts, the stage, and the full-screen and
 // mini layout.
 import { useEffect, useRef } from "preact/hooks";
-import { tempoMarking } from "../../model/pattern";
+import { maxTempo, minTempo, tempoMarking } from "../../model/pattern";
 import { shownTempo, useApp, type View } from "../frame/context";
 import { Icon } from "../frame/icons";
 import { WithPanels } from "../frame/panelsState";
@@ -12,7 +12,8 @@ import { Metronome } from "./metronome";
 import { Readout } from "./readout";
 import { RecitalLayout, recitalFocus } from "./recital";
 import { StageLayout } from "./stage";
-import { stepTempo } from "./tempoStep";
+import { NumberField } from "./numberField";
+import { setTempo, stepTempo } from "./tempoStep";
 
 const LAYOUTS: readonly View[] = ["pendulum", "digital", "pro"];
 
@@ -38,21 +39,29 @@ function ViewSwitch() {
   );
 }
 
-function DigitalReadout() {
+// The dial's figure sits in the ring's face; the steps below it.
+function DialFigure() {
   const app = useApp();
   const tempo = shownTempo(app);
   return (
-    <div class="dial-caption">
+    <div class="dial-figure">
+      <span class="readout-unit">BPM</span>
+      <NumberField class="tempo-field" value={tempo} min={minTempo} max={maxTempo} step={0.1} label="BPM" onCommit={(value) => setTempo(app, value)} />
       <span class="readout-marking">{tempoMarking(tempo)}</span>
-      <div class="dial-steps">
-        <button type="button" class="chip" onClick={() => stepTempo(app, -1)}>
-          −1 BPM
-        </button>
-        <Readout compact />
-        <button type="button" class="chip" onClick={() => stepTempo(app, 1)}>
-          +1 BPM
-        </button>
-      </div>
+    </div>
+  );
+}
+
+function DialSteps() {
+  const app = useApp();
+  return (
+    <div class="dial-steps">
+      <button type="button" class="chip" onClick={() => stepTempo(app, -1)}>
+        −1 BPM
+      </button>
+      <button type="button" class="chip" onClick={() => stepTempo(app, 1)}>
+        +1 BPM
+      </button>
     </div>
   );
 }
@@ -98,12 +107,21 @@ function ScreenLayout() {
             </button>
           </div>
         </div>
-        <div class="scene-figure">{digital ? <Dial /> : <Metronome />}</div>
+        <div class="scene-figure">
+          {digital ? (
+            <div class="dial-frame">
+              <Dial />
+              <DialFigure />
+            </div>
+          ) : (
+            <Metronome />
+          )}
+        </div>
         <BarCounter />
       </section>
       <section class="controls" aria-label={t.start}>
         <Lamps />
-        {digital ? <DigitalReadout /> : <Readout />}
+        {digital ? <DialSteps /> : <Readout />}
         <TransportRow />
         {tapPad ? <TapPad /> : null}
         <SoundBar />

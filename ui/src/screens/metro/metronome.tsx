@@ -1,10 +1,10 @@
 // The drawn pendulum metronome: case, scale, rod with its sliding weight, hub and engraving. It is
 // the tempo's vertical slider: drag the weight or use the keys.
-import { useEffect, useRef } from "preact/hooks";
+import { useEffect, useMemo, useRef } from "preact/hooks";
 import { maxTempo, minTempo, roundTempo } from "../../model/pattern";
 import { CasePicture, DRAWING, ENGRAVING_INK, Engraving, MetalDefs, Pendulum, PIVOT, SCALE } from "../cases";
 import { halfWidthAt } from "../cases/geometry";
-import { modelAt, normaliseDesign } from "../design";
+import { modelAt, normaliseDesign, type ModelKey } from "../design";
 import { shownTempo, useApp } from "../frame/context";
 import { NUMBERED_MARKS, positionTempo, RESTING_ANGLE, SCALE_MARKS, swingAngle, tempoPosition } from "./scale";
 
@@ -35,6 +35,20 @@ function Scale() {
   );
 }
 
+const VIEW_BOX = `0 0 ${DRAWING.width} ${DRAWING.height}`;
+
+// The case is the largest drawing on screen; a beat's render must not walk it again.
+function CaseLayer({ model, metal, text }: { model: ModelKey; metal: number; text: string }) {
+  return (
+    <svg class="metronome-case" viewBox={VIEW_BOX} aria-hidden="true">
+      <MetalDefs />
+      <CasePicture model={model} metal={metal} />
+      <Scale />
+      <Engraving text={text} ink={ENGRAVING_INK[model]} />
+    </svg>
+  );
+}
+
 const reducedMotion = () => typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
 
 interface Drag {
@@ -47,12 +61,12 @@ interface Drag {
 
 export function Metronome({ preview = false }: { preview?: boolean }) {
   const app = useApp();
-  const { screen, t } = app;
+  const { screen } = app;
   const design = app.settings.design ?? normaliseDesign(0, {});
   const model = modelAt(design.model);
   const tempo = shownTempo(app);
   const locked = screen.locked && (screen.view === "stage" || screen.view === "recital");
-  const rod = useRef<SVGGElement>(null);
+  const rod = useRef<SVGSVGElement>(null);
   const drag = useRef<Drag | null>(null);
   const latest = useRef({ app, tempo });
   latest.current = { app, tempo };
@@ -61,16 +75,16 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
   useEffect(() => {
     const element = rod.current;
     if (!element) return;
-    const rest = () => element.setAttribute("transform", `rotate(${RESTING_ANGLE} ${PIVOT.x} ${PIVOT.y})`);
+    const turn = (angle: number) => (element.style.transform = `rotate(${angle.toFixed(2)}deg)`);
     if (!screen.run || reducedMotion()) {
-      rest();
+      turn(RESTING_ANGLE);
       return;
     }
     let frame = requestAnimationFrame(function swing() {
       const { app } = latest.current;
       const beat = app.screen.beat;
       const angle = beat ? swingAngle(beat, app.studio.now(), app.studio.latency()) : RESTING_ANGLE;
-      element.setAttribute("transform", `rotate(${angle.toFixed(2)} ${PIVOT.x} ${PIVOT.y})`);
+      turn(angle);
       frame = requestAnimationFrame(swing);
     });
     return () => cancelAnimationFrame(frame);
@@ -123,10 +137,15 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
     setTempo(step(tempo), true);
   };
 
+  // The same element again lets a render pass over the drawing untouched.
+  const caseLayer = useMemo(() => <CaseLayer model={model.key} metal={design.metal} text={design.text} />, [model.key, design.metal, design.text]);
+  const weightY = tempoPosition(tempo);
+  const rodParts = useMemo(() => <Pendulum angle={0} weightY={weightY} metal={design.metal} weight={design.weight} />, [weightY, design.metal, design.weight]);
+  const pivotX = `${(PIVOT.x / DRAWING.width) * 100}%`;
+  const pivotY = `${(PIVOT.y / DRAWING.height) * 100}%`;
   return (
-    <svg
+    <div
       class="metronome"
-      viewBox={`0 0 ${DRAWING.width} ${DRAWING.height}`}
       role="slider"
       tabIndex={preview ? -1 : 0}
       aria-label="BPM"
@@ -143,14 +162,17 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
       onPointerCancel={pointerEnd}
       onKeyDown={keyDown}
     >
-      <title>{t.pendulum}</title>
-      <MetalDefs />
-      <CasePicture model={model.key} metal={design.metal} />
-      <Scale />
-      <Engraving text={design.text} ink={ENGRAVING_INK[model.key]} />
-      <g ref={rod} transform={`rotate(${RESTING_ANGLE} ${PIVOT.x} ${PIVOT.y})`}>
-        <Pendulum angle={0} weightY={tempoPosition(tempo)} metal={design.metal} weight={design.weight} />
-      </g>
-    </svg>
+      {caseLayer}
+      {/* The rod is a layer of its own: a swing only moves it, the case is never painted again. */}
+      <svg
+        class="metronome-rod"
+        viewBox={VIEW_BOX}
+        aria-hidden="true"
+        ref={rod}
+        style={{ transformOrigin: `${pivotX} ${pivotY}`, transform: `rotate(${RESTING_ANGLE}deg)` }}
+      >
+        {rodParts}
+      </svg>
+    </div>
   );
 }

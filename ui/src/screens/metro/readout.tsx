@@ -5,11 +5,11 @@ import { NumberField } from "./numberField";
 import { setTempo, stepTempo } from "./tempoStep";
 
 /** −1, the tempo as an editable number with "BPM" and its marking, +1. */
-export function Readout({ compact = false }: { compact?: boolean }) {
+export function Readout() {
   const app = useApp();
   const tempo = shownTempo(app);
   return (
-    <div class={compact ? "readout compact" : "readout"}>
+    <div class="readout">
       <button type="button" class="step-button" aria-label="−1 BPM" onClick={() => stepTempo(app, -1)}>
         <Icon name="minus" />
       </button>

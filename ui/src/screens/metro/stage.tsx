@@ -49,7 +49,7 @@ export function StageLayout() {
     ? beat.bar < 0
       ? `${t.count} ${-beat.bar}`
       : `${t.bar} ${info.printed + 1}${pattern.end > 0 ? ` · ${beat.bar + 1} / ${pattern.end}` : ""}`
-    : `${t.bar} –`;
+    : "";
   const rows: number[][] = [];
   info.steps.forEach((level, i) => {
     if (i % LIGHTS_PER_ROW === 0) rows.push([]);
@@ -109,7 +109,7 @@ export function StageLayout() {
             </button>
           ) : null}
         </div>
-        <p class="stage-beat" aria-live="off">
+        <p class="stage-beat" data-idle={playing ? undefined : ""}>
           <strong>{playing ? playing.beat + 1 : "–"}</strong>
           <span>{`${info.n}/${info.den}`}</span>
         </p>

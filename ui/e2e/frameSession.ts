@@ -1,0 +1,35 @@
+import type { Page } from "playwright-core";
+import type { View } from "../src/screens/frame/context";
+import type { BrowserSession } from "./browser";
+
+const LAYOUT_BUTTONS: Readonly<Record<View, string>> = {
+  pendulum: ".view-switch button:text-is('Pendulum')",
+  digital: ".view-switch button:text-is('Digital')",
+  pro: ".view-switch button:text-is('Studio')",
+  stage: "button[aria-label='Stage']",
+  recital: "button[aria-label='Full-screen metronome']",
+};
+
+export const LAYOUTS = Object.keys(LAYOUT_BUTTONS) as View[];
+
+/** The application screen in the harness page, English, with the given theme and fresh storage. */
+export async function openFrame(session: BrowserSession, options: { theme?: string; width?: number; height?: number } = {}): Promise<Page> {
+  const page = await session.context.newPage();
+  await page.setViewportSize({ width: options.width ?? 1160, height: options.height ?? 820 });
+  page.on("pageerror", (error) => console.error(error));
+  await page.addInitScript((theme) => {
+    localStorage.clear();
+    localStorage.setItem("veltano.settings", JSON.stringify({ lang: "en", theme }));
+  }, options.theme ?? "Ivory");
+  await page.goto(`${session.baseUrl}e2e/pages/frame.html`);
+  await page.waitForFunction(() => "app" in window);
+  return page;
+}
+
+/** Switches layouts the way a user does, from the pendulum layout. */
+export async function showLayout(page: Page, view: View): Promise<void> {
+  if (view !== "pendulum") await page.click(LAYOUT_BUTTONS[view]);
+  await page.waitForFunction((view) => window.app.screen.view === view, view);
+}
+
+export const bpm = (page: Page) => page.evaluate(() => window.app.pattern.bpm);

@@ -1,0 +1,43 @@
+// The real application screen, with a probe inside its context that keeps the context and every
+// beat the screen received on window for the tests.
+import { render } from "preact";
+import { useEffect } from "preact/hooks";
+import type { Beat } from "../../src/audio/studio";
+import "../../src/screens/theme.css";
+import "../../src/screens/frame/frame.css";
+import "../../src/screens/metro/metro.css";
+import { useApp, type AppContext } from "../../src/screens/frame/context";
+import { gradeTaps, Root } from "../../src/screens/frame/root";
+import { installThemes } from "../../src/screens/themes";
+
+declare global {
+  interface Window {
+    app: AppContext;
+    screenBeats: Beat[];
+    gradedTaps: number[];
+  }
+}
+
+window.screenBeats = [];
+window.gradedTaps = [];
+gradeTaps.add((time) => window.gradedTaps.push(time));
+
+function Probe() {
+  const app = useApp();
+  window.app = app;
+  const beat = app.screen.beat;
+  useEffect(() => {
+    if (beat) window.screenBeats.push(beat);
+  }, [beat]);
+  return null;
+}
+
+installThemes(document);
+const root = document.getElementById("app");
+if (root)
+  render(
+    <Root>
+      <Probe />
+    </Root>,
+    root,
+  );
