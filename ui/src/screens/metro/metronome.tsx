@@ -6,7 +6,7 @@ import { CasePicture, DRAWING, ENGRAVING_INK, Engraving, MetalDefs, Pendulum, PI
 import { halfWidthAt } from "../cases/geometry";
 import { modelAt, normaliseDesign, type ModelKey } from "../design";
 import { shownTempo, useApp } from "../frame/context";
-import { NUMBERED_MARKS, positionTempo, RESTING_ANGLE, SCALE_MARKS, swingAngle, tempoPosition } from "./scale";
+import { NUMBERED_MARKS, positionTempo, RESTING_ANGLE, SCALE_MARKS, swingFor, tempoPosition } from "./scale";
 
 const DRAG_THRESHOLD = 3;
 const SCALE_INK = "#3b2a12";
@@ -49,6 +49,9 @@ function CaseLayer({ model, metal, text }: { model: ModelKey; metal: number; tex
   );
 }
 
+// (1 − cos πx) ÷ 2, the rod's path from one end to the other.
+const HALF_COSINE = "cubic-bezier(0.37, 0, 0.63, 1)";
+
 const reducedMotion = () => typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
 
 interface Drag {
@@ -71,24 +74,30 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
   const latest = useRef({ app, tempo });
   latest.current = { app, tempo };
 
-  // Each frame turns the rod from the last beat and the audio clock, without a render.
+  // Each beat hands the rod one timed movement that the compositor plays by itself, so a swing
+  // costs the page nothing between beats.
+  const beat = screen.run ? screen.beat : null;
   useEffect(() => {
     const element = rod.current;
     if (!element) return;
-    const turn = (angle: number) => (element.style.transform = `rotate(${angle.toFixed(2)}deg)`);
-    if (!screen.run || reducedMotion()) {
-      turn(RESTING_ANGLE);
+    for (const running of element.getAnimations?.() ?? []) running.cancel();
+    if (!beat || reducedMotion() || typeof element.animate !== "function") {
+      element.style.transform = `rotate(${RESTING_ANGLE}deg)`;
       return;
     }
-    let frame = requestAnimationFrame(function swing() {
-      const { app } = latest.current;
-      const beat = app.screen.beat;
-      const angle = beat ? swingAngle(beat, app.studio.now(), app.studio.latency()) : RESTING_ANGLE;
-      turn(angle);
-      frame = requestAnimationFrame(swing);
-    });
-    return () => cancelAnimationFrame(frame);
-  }, [screen.run]);
+    const { studio } = latest.current.app;
+    const swing = swingFor(beat, studio.now() - studio.latency());
+    const [before, on, after] = swing.angles;
+    element.style.transform = `rotate(${after}deg)`;
+    element.animate(
+      [
+        { transform: `rotate(${before}deg)`, easing: HALF_COSINE },
+        { transform: `rotate(${on}deg)`, easing: HALF_COSINE },
+        { transform: `rotate(${after}deg)` },
+      ],
+      { duration: swing.duration * 1000, delay: -swing.elapsed * 1000, fill: "backwards" },
+    );
+  }, [beat]);
 
   const setTempo = (bpm: number, record: boolean) => {
     const next = roundTempo(bpm);
