@@ -2,8 +2,13 @@
 // adds its own entry here.
 import type { ComponentType } from "preact";
 import type { DialogName, Tab } from "../frame/context";
+import { SetlistPanel } from "../setlist/SetlistPanel";
+import { SettingsPanel } from "../settings/SettingsPanel";
 
-export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {};
+export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
+  preset: SetlistPanel,
+  settings: SettingsPanel,
+};
 
 export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {};
 
