@@ -65,7 +65,7 @@ class SetlistInTheApplication(unittest.TestCase):
             while time.monotonic() < deadline and not label:
                 label = driver.execute("return window.program.label();")
                 time.sleep(0.02)
-            self.assertEqual(label, "PortAudio · WASAPI · 48 kHz", "the native player plays the program")
+            self.assertEqual(label, "PortAudio · ALSA · 48 kHz", "the native player plays the program")
             peak, _ = null_sink_peak(0.8)
             self.assertGreater(peak, 0.05, "the program's clicks reach the default output")
 

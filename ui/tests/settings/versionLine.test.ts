@@ -11,8 +11,8 @@ test.each([
 });
 
 test.each([
-  ["PortAudio · WASAPI · 48 kHz", null, "PortAudio · WASAPI · 48 kHz"],
-  ["PortAudio · WASAPI", null, "PortAudio · WASAPI · 48 kHz"],
+  ["PortAudio · ALSA · 48 kHz", null, "PortAudio · ALSA · 48 kHz"],
+  ["PortAudio · ALSA", null, "PortAudio · ALSA · 48 kHz"],
   [null, 44100, "Web Audio · 44.1 kHz"],
   [null, 48000, "Web Audio · 48 kHz"],
   [null, null, null],
