@@ -87,3 +87,15 @@ export function TapPad() {
     </div>
   );
 }
+
+/** The tempo lock of the full-screen and stage layouts; its name says what a press will do. */
+export function LockButton() {
+  const app = useApp();
+  const { screen, t } = app;
+  const label = screen.locked ? t.unlock : t.lock;
+  return (
+    <button type="button" class="icon-button" aria-label={label} title={label} onClick={() => app.lock(!screen.locked)}>
+      <Icon name={screen.locked ? "lock" : "unlock"} />
+    </button>
+  );
+}

@@ -4,6 +4,7 @@ import { useEffect, useRef } from "preact/hooks";
 import { useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
 import { BeatReadout } from "./beatReadout";
+import { LockButton } from "./controls";
 import { Metronome } from "./metronome";
 import { StartStop } from "./startStop";
 import { stepTempo } from "./tempoStep";
@@ -46,15 +47,7 @@ export function RecitalLayout() {
         <Metronome />
       </div>
       <div class="podium">
-        <button
-          type="button"
-          class="icon-button"
-          aria-label={screen.locked ? t.unlock : t.lock}
-          title={screen.locked ? t.unlock : t.lock}
-          onClick={() => app.lock(!screen.locked)}
-        >
-          <Icon name={screen.locked ? "lock" : "unlock"} />
-        </button>
+        <LockButton />
         <div class="tempo-strip">
           {screen.locked ? null : (
             <button type="button" class="step-button" aria-label="−1 BPM" onClick={() => stepTempo(app, -1)}>

@@ -5,6 +5,7 @@ import { loadedIndex } from "../../storage/setlist";
 import { PRODUCT_NAME } from "../design";
 import { shownTempo, useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
+import { LockButton } from "./controls";
 import { StartStop } from "./startStop";
 import { stepTempo } from "./tempoStep";
 
@@ -83,15 +84,7 @@ export function StageLayout() {
         >
           <Icon name="list" />
         </button>
-        <button
-          type="button"
-          class="icon-button"
-          aria-label={screen.locked ? t.unlock : t.lock}
-          title={screen.locked ? t.unlock : t.lock}
-          onClick={() => app.lock(!screen.locked)}
-        >
-          <Icon name={screen.locked ? "lock" : "unlock"} />
-        </button>
+        <LockButton />
       </div>
       <div class="stage-centre">
         <div class="stage-tempo">
