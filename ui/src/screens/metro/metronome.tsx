@@ -1,10 +1,11 @@
 // The drawn pendulum metronome: case, scale, rod with its sliding weight, hub and engraving. It is
 // the tempo's vertical slider: drag the weight or use the keys.
+import type { Ref } from "preact";
 import { useEffect, useRef } from "preact/hooks";
 import { maxTempo, minTempo, roundTempo } from "../../model/pattern";
 import { CasePicture, DRAWING, ENGRAVING_INK, Engraving, MetalDefs, Pendulum, PIVOT, SCALE } from "../cases";
 import { halfWidthAt } from "../cases/geometry";
-import { modelAt, normaliseDesign } from "../design";
+import { modelAt, normaliseDesign, type Design } from "../design";
 import { shownTempo, useApp } from "../frame/context";
 import { NUMBERED_MARKS, positionTempo, RESTING_ANGLE, SCALE_MARKS, swingAngle, tempoPosition } from "./scale";
 
@@ -45,12 +46,14 @@ interface Drag {
   recorded: boolean;
 }
 
-export function Metronome({ preview = false }: { preview?: boolean }) {
+/** `preview` draws a picture only, of `design` when given; a `still` tempo also keeps the rod at rest. */
+export function Metronome({ preview = false, design: shown, still }: { preview?: boolean; design?: Design; still?: number }) {
   const app = useApp();
   const { screen, t } = app;
-  const design = app.settings.design ?? normaliseDesign(0, {});
+  const design = shown ?? app.settings.design ?? normaliseDesign(0, {});
   const model = modelAt(design.model);
-  const tempo = shownTempo(app);
+  const tempo = still ?? shownTempo(app);
+  const swinging = screen.run && still === undefined;
   const locked = screen.locked && (screen.view === "stage" || screen.view === "recital");
   const rod = useRef<SVGGElement>(null);
   const drag = useRef<Drag | null>(null);
@@ -62,7 +65,7 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
     const element = rod.current;
     if (!element) return;
     const rest = () => element.setAttribute("transform", `rotate(${RESTING_ANGLE} ${PIVOT.x} ${PIVOT.y})`);
-    if (!screen.run || reducedMotion()) {
+    if (!swinging || reducedMotion()) {
       rest();
       return;
     }
@@ -74,7 +77,7 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
       frame = requestAnimationFrame(swing);
     });
     return () => cancelAnimationFrame(frame);
-  }, [screen.run]);
+  }, [swinging]);
 
   const setTempo = (bpm: number, record: boolean) => {
     const next = roundTempo(bpm);
@@ -84,7 +87,7 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
   };
 
   const pointerDown = (event: PointerEvent) => {
-    if (preview || locked || event.button !== 0) return;
+    if (locked || event.button !== 0) return;
     (event.currentTarget as Element).setPointerCapture?.(event.pointerId);
     drag.current = { pointer: event.pointerId, startY: event.clientY, startPosition: tempoPosition(tempo), active: false, recorded: false };
   };
@@ -104,7 +107,7 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
   };
 
   const keyDown = (event: KeyboardEvent) => {
-    if (preview || locked) return;
+    if (locked) return;
     const steps: Record<string, (bpm: number) => number> = {
       ArrowUp: (bpm) => bpm + 1,
       ArrowRight: (bpm) => bpm + 1,
@@ -123,12 +126,19 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
     setTempo(step(tempo), true);
   };
 
+  if (preview)
+    return (
+      <svg class="metronome preview" viewBox={`0 0 ${DRAWING.width} ${DRAWING.height}`} role="img" aria-label={`${model.name} · ${tempo} BPM`}>
+        <Drawing design={design} tempo={tempo} rod={rod} />
+      </svg>
+    );
+
   return (
     <svg
       class="metronome"
       viewBox={`0 0 ${DRAWING.width} ${DRAWING.height}`}
       role="slider"
-      tabindex={preview ? -1 : 0}
+      tabindex={0}
       aria-label="BPM"
       aria-orientation="vertical"
       aria-valuemin={minTempo}
@@ -144,6 +154,15 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
       onKeyDown={keyDown}
     >
       <title>{t.pendulum}</title>
+      <Drawing design={design} tempo={tempo} rod={rod} />
+    </svg>
+  );
+}
+
+function Drawing({ design, tempo, rod }: { design: Design; tempo: number; rod: Ref<SVGGElement> }) {
+  const model = modelAt(design.model);
+  return (
+    <>
       <MetalDefs />
       <CasePicture model={model.key} metal={design.metal} />
       <Scale />
@@ -151,6 +170,6 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
       <g ref={rod} transform={`rotate(${RESTING_ANGLE} ${PIVOT.x} ${PIVOT.y})`}>
         <Pendulum angle={0} weightY={tempoPosition(tempo)} metal={design.metal} weight={design.weight} />
       </g>
-    </svg>
+    </>
   );
 }

@@ -1,11 +1,18 @@
 // The separately loaded module: dialog bodies and the tabs other than the metronome. Each feature
 // adds its own entry here.
 import type { ComponentType } from "preact";
+import { CollectionDialog } from "../collection/CollectionDialog";
+import { RhythmEditor } from "../editor/RhythmEditor";
 import type { DialogName, Tab } from "../frame/context";
+import { RhythmDialog } from "../rhythm/RhythmDialog";
 
-export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {};
+export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
+  rhythm: RhythmDialog,
+  editor: RhythmEditor,
+  boutique: CollectionDialog,
+};
 
 export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {};
 
 /** The rhythm editor shown as a card in the studio layout. */
-export const editorCard: { current: ComponentType | null } = { current: null };
+export const editorCard: { current: ComponentType | null } = { current: RhythmEditor };
