@@ -82,9 +82,16 @@ test("each dialog in both sizes and themes: screenshots, no sideways overflow, n
       for (const dialog of DIALOGS) {
         await page.click(dialog.opener);
         await page.waitForSelector(dialog.body);
+        // The pointer away from the dialog, so no control shows its hover look.
+        await page.mouse.move(0, 0);
         await settle(page);
         await page.screenshot({ path: join(SHOTS, `${dialog.name}-${width}x${height}-${theme}.png`) });
         expect([dialog.name, width, theme, await sideOverflow(page), await audit(page)]).toEqual([dialog.name, width, theme, 0, []]);
+        // The end of a dialog taller than the window.
+        if (await page.evaluate(() => document.querySelector(".dialog")!.scrollHeight > document.querySelector(".dialog")!.clientHeight)) {
+          await page.evaluate(() => document.querySelector(".dialog")!.scrollTo(0, 1e6));
+          await page.screenshot({ path: join(SHOTS, `${dialog.name}-${width}x${height}-${theme}-end.png`) });
+        }
         await page.keyboard.press("Escape");
         await page.waitForFunction(() => window.app.screen.dialog === null);
       }

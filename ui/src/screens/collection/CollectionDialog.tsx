@@ -125,7 +125,7 @@ export function CollectionDialog() {
       <div class="engrave-row">
         <EngravingField label={t.engrave} value={working.text} onChange={(text) => setWorking({ ...working, text })} />
         <button type="button" class="icon-button quiet" aria-label={t.undo} title={t.undo} onClick={() => setWorking(defaultDesign(working.model))}>
-          <Icon name="back" />
+          <Icon name="undo" />
         </button>
         <button type="button" class="primary" onClick={() => use(working)}>
           {t.keep}

@@ -58,7 +58,7 @@ export function RhythmEditor() {
           {t.done}
         </button>
         <button type="button" class="icon-button quiet" aria-label={t.undo} title={t.undo} disabled={!app.canUndo} onClick={() => app.undo()}>
-          <Icon name="back" />
+          <Icon name="undo" />
         </button>
       </form>
 

@@ -2,6 +2,7 @@
 // and volume.
 import { countChoices, divChoices, meterChoices, meterFromChoice } from "../../model/pattern";
 import { useApp } from "../frame/context";
+import { Icon } from "../frame/icons";
 import { useGestureRecord } from "./gesture";
 import { meterChange } from "./meterChange";
 import { SoundSelect } from "./SoundSelect";
@@ -64,6 +65,7 @@ export function RhythmDialog() {
       </div>
       <div class="volume-row">
         <button type="button" class="mute-toggle" aria-pressed={pattern.mute} onClick={() => app.patch({ mute: !pattern.mute })}>
+          <Icon name={pattern.mute ? "muted" : "sound"} />
           {t.silence}
         </button>
         <label class="slider-field">
