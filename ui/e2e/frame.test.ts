@@ -219,7 +219,7 @@ test("window keys: Space, arrows, t, Enter, Escape, and auto-repeat or modifiers
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("ArrowLeft");
   expect(await bpm(page)).toBe(121);
-  const repeat = (key: string, init: KeyboardEventInit) =>
+  const repeat = (key: string, init: { repeat?: boolean; ctrlKey?: boolean; shiftKey?: boolean; altKey?: boolean; metaKey?: boolean; isComposing?: boolean }) =>
     page.evaluate(({ key, init }) => window.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, ...init })), { key, init });
   await repeat("ArrowRight", { repeat: true });
   await repeat("ArrowRight", { ctrlKey: true });
