@@ -119,7 +119,7 @@ class DesktopApp(unittest.TestCase):
         self.assertEqual(facts["digest"], [0xba, 0x78, 0x16, 0xbf])
         self.assertFalse(facts["inlineRan"], "the policy blocks inline scripts")
         self.assertEqual(facts["db"], "veltano.e2e")
-        self.assertEqual(facts["title"], "Veltano")
+        self.assertEqual(facts["title"], "Veltano · Metronome")
 
     def test_invoke_round_trips(self):
         self.assertEqual(self.invoke("review_info", {}), ("ok", None))
@@ -261,6 +261,73 @@ class DesktopApp(unittest.TestCase):
         finally:
             self.driver.command("POST", "/window/rect", {"width": 1160, "height": 820})
             self.wait_for(size, [1160, 820])
+
+    def element(self, selector):
+        found = self.driver.command("POST", "/element", {"using": "css selector", "value": selector})
+        return next(iter(found.values()))
+
+    def click(self, selector):
+        self.driver.command("POST", f"/element/{self.element(selector)}/click", {})
+
+    def press(self, key):
+        self.driver.command("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]}]})
+
+    def test_main_screen_renders_and_plays_through_the_native_player(self):
+        screen = self.wait_for("""
+            const tabs = [...document.querySelectorAll('.tab')].map((tab) => tab.textContent);
+            return {start: document.querySelector('.start-stop')?.textContent, tabs,
+                    metronome: document.querySelector('.metronome[role=slider]')?.getAttribute('aria-valuenow'),
+                    mini: document.querySelector('button[aria-label="Mini (M)"]') !== null, view: document.querySelector('.app')?.dataset.view};
+        """, {"start": "Start", "tabs": ["Metronome", "Practice", "Tuner", "History"], "metronome": "120", "mini": True,
+              "view": "pendulum"}, seconds=10)
+        self.assertEqual(screen["start"], "Start")
+        self.assertEqual(screen["tabs"], ["Metronome", "Practice", "Tuner", "History"])
+        self.assertTrue(screen["mini"], "the desktop shell offers mini")
+        try:
+            self.click(".start-stop")
+            playing = "return [document.querySelector('.start-stop').textContent, typeof window.veltanoPlayback];"
+            self.assertEqual(self.wait_for(playing, ["Stop", "function"], seconds=10), ["Stop", "function"],
+                             "the run is carried by the native player's feed")
+            peak, _ = null_sink_peak(1.0)
+            self.assertGreater(peak, 0.05, "the click reaches the default output")
+            self.assertEqual(self.wait_for("return document.querySelectorAll('.lamp[data-playing]').length;", 1), 1)
+        finally:
+            self.click(".start-stop")
+        self.assertEqual(self.wait_for(playing, ["Start", "undefined"]), ["Start", "undefined"])
+        time.sleep(0.3)
+        silent, _ = null_sink_peak(0.5)
+        self.assertLess(silent, 1e-4, "stop silences the native player")
+
+    def test_keys_f_and_m_switch_the_window_modes(self):
+        size = "return [innerWidth, innerHeight];"
+        view = "return document.querySelector('.app').dataset.view;"
+        self.wait_for("return document.querySelector('.start-stop') !== null;", True, seconds=10)
+        self.driver.execute("document.activeElement?.blur();")
+        self.press("f")
+        self.assertEqual(self.wait_for(size, [1920, 1080]), [1920, 1080])
+        self.assertIn("_NET_WM_STATE_FULLSCREEN", window_state())
+        self.assertEqual(self.driver.execute(view), "recital")
+        self.press("f")
+        self.assertEqual(self.wait_for(size, [1160, 820]), [1160, 820])
+        self.assertNotIn("FULLSCREEN", window_state())
+        self.assertEqual(self.driver.execute(view), "pendulum")
+
+        self.driver.execute("document.activeElement?.blur();")
+        self.press("m")
+        self.assertEqual(self.wait_for(size, [390, 600]), [390, 600])
+        self.assertIn("_NET_WM_STATE_ABOVE", window_state())
+        mini = self.driver.execute("""
+            const leave = document.querySelector('.wing-button');
+            return [document.querySelector('.app').dataset.view, 'mini' in document.querySelector('.app').dataset,
+                    leave?.textContent, document.activeElement === leave];
+        """)
+        self.assertEqual(mini, ["stage", True, "Metronome", True])
+        self.driver.execute("document.activeElement?.blur();")
+        self.press("m")
+        self.assertEqual(self.wait_for(size, [1160, 820]), [1160, 820])
+        self.assertNotIn("ABOVE", window_state())
+        self.assertEqual(self.driver.execute(view), "pendulum")
 
     def wait_for(self, script, expected, seconds=5):
         deadline = time.monotonic() + seconds

@@ -165,15 +165,13 @@ test("the preview swings at the beat's tempo while playing and rests when stoppe
   await page.waitForFunction(() => window.app.screen.run && window.screenBeats.length > 0, undefined, { timeout: 10_000 });
   await page.evaluate(() => window.app.modal("boutique"));
   await page.waitForSelector(".collection");
-  const rod = page.locator(".showcase-stage svg > g[transform]").last();
-  const angles = new Set<string>();
-  for (let k = 0; k < 6; k++) {
-    angles.add((await rod.getAttribute("transform")) ?? "");
-    await page.waitForTimeout(60);
-  }
-  expect(angles.size).toBeGreaterThan(2);
+  const rod = page.locator(".showcase-stage .metronome-rod");
+  // Every beat hands the rod a new swing between the ends.
+  await page.waitForFunction(() => (document.querySelector(".showcase-stage .metronome-rod")?.getAnimations().length ?? 0) > 0, undefined, { timeout: 5000 });
+  const swings = await rod.evaluate((element) => element.getAnimations().map((animation) => (animation.effect as KeyframeEffect).getKeyframes().map((frame) => frame["transform"])));
+  expect(swings[0]?.length).toBe(3);
   await page.evaluate(() => window.app.stop());
-  await page.waitForTimeout(50);
-  expect(await rod.getAttribute("transform")).toMatch(/^rotate\(16 /);
+  await page.waitForFunction(() => document.querySelector(".showcase-stage .metronome-rod")?.getAnimations().length === 0);
+  expect(await rod.evaluate((element) => (element as SVGElement).style.transform)).toBe("rotate(16deg)");
   await page.close();
 });

@@ -212,6 +212,34 @@ test("start and stop from every layout bring beats from a running audio context 
   await page.close();
 });
 
+test("the rod swings with the beats, rests at 16° when stopped, and stays there for reduced motion", async () => {
+  const page = await openFrame(session);
+  const angle = () =>
+    page.evaluate(() => {
+      const matrix = new DOMMatrix(getComputedStyle(document.querySelector(".metronome-rod")!).transform);
+      return Math.round((Math.atan2(matrix.b, matrix.a) * 180) / Math.PI);
+    });
+  expect(await angle()).toBe(16);
+  await page.click(".start-stop");
+  await page.waitForFunction(() => window.screenBeats.length >= 2, undefined, { timeout: 10_000 });
+  const seen = new Set<number>();
+  for (let i = 0; i < 12; i++) {
+    seen.add(await angle());
+    await page.waitForTimeout(45);
+  }
+  // 120 BPM: amplitude 22°, from end to end every beat.
+  expect(Math.max(...seen) - Math.min(...seen)).toBeGreaterThan(20);
+  expect(Math.max(...[...seen].map(Math.abs))).toBeLessThanOrEqual(22);
+  await page.click(".start-stop");
+  expect(await angle()).toBe(16);
+  await page.emulateMedia({ reducedMotion: "reduce" });
+  await page.click(".start-stop");
+  await page.waitForFunction(() => window.screenBeats.length >= 6, undefined, { timeout: 10_000 });
+  expect(await angle()).toBe(16);
+  await page.click(".start-stop");
+  await page.close();
+});
+
 test("window keys: Space, arrows, t, Enter, Escape, and auto-repeat or modifiers are ignored", async () => {
   const page = await openFrame(session);
   await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
@@ -219,8 +247,11 @@ test("window keys: Space, arrows, t, Enter, Escape, and auto-repeat or modifiers
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("ArrowLeft");
   expect(await bpm(page)).toBe(121);
-  const repeat = (key: string, init: { repeat?: boolean; ctrlKey?: boolean; shiftKey?: boolean; altKey?: boolean; metaKey?: boolean; isComposing?: boolean }) =>
-    page.evaluate(({ key, init }) => window.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, ...init })), { key, init });
+  const repeat = async (key: string, init: { repeat?: boolean; ctrlKey?: boolean }) => {
+    await page.evaluate(([key, repeat, ctrlKey]) => {
+      window.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, repeat, ctrlKey }));
+    }, [key, init.repeat ?? false, init.ctrlKey ?? false] as const);
+  };
   await repeat("ArrowRight", { repeat: true });
   await repeat("ArrowRight", { ctrlKey: true });
   await repeat(" ", { repeat: true });

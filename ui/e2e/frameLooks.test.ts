@@ -73,6 +73,7 @@ test("every layout in every size and theme: screenshots, no overlap, no sideways
         await settle(page);
         await page.screenshot({ path: join(SHOTS, `${view}-${width}x${height}-${theme}.png`) });
         const faults = await layoutFaults(page);
+        if (theme === "Ivory") expect([view, width, await audit(page)]).toEqual([view, width, []]);
         expect([view, width, theme, faults]).toEqual([view, width, theme, { overlaps: [], overflow: 0 }]);
       }
       // The running screen: lamps lit, counter and tap pad shown.

@@ -17,6 +17,7 @@ test("the built interface loads in Chromium without errors", async () => {
     if (message.type() === "error") errors.push(message.text());
   });
   await page.goto(session.baseUrl);
-  await expect.poll(() => page.locator("h1").textContent()).toBe("Veltano");
+  await expect.poll(() => page.locator(".start-stop").textContent()).toBe("Start");
+  expect(await page.locator(".logo-name").textContent()).toBe("Veltano");
   expect(errors).toEqual([]);
 });

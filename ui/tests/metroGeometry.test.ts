@@ -2,7 +2,7 @@ import { expect, test } from "vitest";
 import { analysisText } from "../src/screens/metro/analysis";
 import { dialAngle, dialTempo, pointerAngle } from "../src/screens/metro/dial";
 import { roundToField } from "../src/screens/metro/numberField";
-import { positionTempo, swingAngle, tempoPosition } from "../src/screens/metro/scale";
+import { positionTempo, swingFor, tempoPosition } from "../src/screens/metro/scale";
 import { addTap, median, tempoFromTimes } from "../src/screens/frame/tapTempo";
 import { texts } from "../src/screens/texts";
 
@@ -13,15 +13,15 @@ test("the pendulum scale runs through its points and clamps past its ends", () =
   for (const bpm of [12, 57, 133, 321]) expect(positionTempo(tempoPosition(bpm))).toBeCloseTo(bpm, 9);
 });
 
-test("the rod reaches an end on every beat and crosses the centre between beats", () => {
-  const beat = { at: 10, span: 0.5, index: 3 };
-  expect(swingAngle(beat, 10, 0)).toBeCloseTo(-22, 9);
-  expect(swingAngle(beat, 10.25, 0)).toBeCloseTo(0, 9);
-  expect(swingAngle({ ...beat, index: 4 }, 10.02, 0.02)).toBeCloseTo(22, 9);
-  // Amplitude keeps between 10° and 24°; the phase stops at the next end.
-  expect(swingAngle({ at: 0, span: 0.1, index: 0 }, 0, 0)).toBeCloseTo(10, 9);
-  expect(swingAngle({ at: 0, span: 2, index: 0 }, 0, 0)).toBeCloseTo(24, 9);
-  expect(swingAngle(beat, 20, 0)).toBeCloseTo(22, 9);
+test("a beat's swing: an end on the beat, the other ends one span either side, amplitude 10° to 24°", () => {
+  const swing = swingFor({ at: 10, span: 0.5, index: 3 }, 10.1);
+  expect(swing.angles.map((angle) => angle + 0)).toEqual([22, -22, 22]);
+  expect(swing.duration).toBe(1);
+  expect(swing.elapsed).toBeCloseTo(0.6, 9);
+  expect(swingFor({ at: 0, span: 0.1, index: 0 }, 0).angles[1]).toBeCloseTo(10, 9);
+  expect(swingFor({ at: 0, span: 2, index: 1 }, 0).angles[1]).toBeCloseTo(-24, 9);
+  // Heard before the swing begins: the rod waits at its first end.
+  expect(swingFor({ at: 5, span: 0.25, index: 0 }, 4).elapsed).toBeCloseTo(-0.75, 9);
 });
 
 test("the dial: angle and tempo, 108 at the top, nothing beyond ±154°", () => {

@@ -7,6 +7,7 @@ import type { PatchResult } from "../../model/patternState";
 import type { Settings } from "../../storage/settings";
 import type { Preset } from "../../storage/presets";
 import type { Hit } from "../metro/analysis";
+import type { ExternalEvent } from "./externalControl";
 import type { Texts } from "../texts";
 
 export type Tab = "metro" | "practice" | "tuner" | "history";
@@ -98,6 +99,8 @@ export interface AppContext {
   guard(action: () => unknown): Promise<void>;
   setSettings(change: Partial<Settings>): void;
   setPresets(list: readonly Preset[]): void;
+  /** A pedal, MIDI transport, program change or clock tempo from the MIDI side. */
+  external(event: ExternalEvent): void;
   /** Setlist operations (storage side). */
   select(index: number): void;
   next(): void;

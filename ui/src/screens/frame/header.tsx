@@ -23,6 +23,8 @@ export function Header() {
             type="button"
             key={tab}
             class="tab"
+            aria-label={t[tab]}
+            title={t[tab]}
             aria-current={screen.tab === tab ? "page" : undefined}
             onClick={() => app.setTab(tab)}
           >

@@ -20,6 +20,7 @@ import { useKeyboard } from "./keyboardHook";
 import { NoticeToast } from "./notice";
 import { usePageLife } from "./pageLife";
 import { TabPanel } from "./tabPanel";
+import { externalAction } from "./externalControl";
 import { addTap, tempoFromTimes } from "./tapTempo";
 import { askMini, askRecital } from "./windowModes";
 
@@ -181,6 +182,22 @@ export function Root({ children }: { children?: ComponentChildren }) {
       }
     },
     setPresets: (list) => setPresetsState(list),
+    external: (event) => {
+      const s = live.current.screen;
+      const action = externalAction(event, {
+        view: s.view,
+        dialog: s.dialog !== null,
+        playing: s.run || s.starting,
+        bpm: live.current.patternState.pattern.bpm,
+      });
+      if (action === null) return;
+      if (action.do === "stop") app.stop();
+      // Following an external clock is the MIDI clock side's start option.
+      else if (action.do === "start") void app.start();
+      else if (action.do === "shift") app.shift(action.n);
+      else if (action.do === "select") app.select(action.index);
+      else app.patch({ bpm: action.bpm });
+    },
     // Setlist moves: the storage side's setlist actions plug in here.
     select: () => undefined,
     next: () => undefined,

@@ -1,13 +1,12 @@
 // The drawn pendulum metronome: case, scale, rod with its sliding weight, hub and engraving. It is
 // the tempo's vertical slider: drag the weight or use the keys.
-import type { Ref } from "preact";
-import { useEffect, useRef } from "preact/hooks";
+import { useEffect, useMemo, useRef } from "preact/hooks";
 import { maxTempo, minTempo, roundTempo } from "../../model/pattern";
 import { CasePicture, DRAWING, ENGRAVING_INK, Engraving, MetalDefs, Pendulum, PIVOT, SCALE } from "../cases";
 import { halfWidthAt } from "../cases/geometry";
-import { modelAt, normaliseDesign, type Design } from "../design";
+import { modelAt, normaliseDesign, type Design, type ModelKey } from "../design";
 import { shownTempo, useApp } from "../frame/context";
-import { NUMBERED_MARKS, positionTempo, RESTING_ANGLE, SCALE_MARKS, swingAngle, tempoPosition } from "./scale";
+import { NUMBERED_MARKS, positionTempo, RESTING_ANGLE, SCALE_MARKS, swingFor, tempoPosition } from "./scale";
 
 const DRAG_THRESHOLD = 3;
 const SCALE_INK = "#3b2a12";
@@ -36,6 +35,23 @@ function Scale() {
   );
 }
 
+const VIEW_BOX = `0 0 ${DRAWING.width} ${DRAWING.height}`;
+
+// The case is the largest drawing on screen; a beat's render must not walk it again.
+function CaseLayer({ model, metal, text }: { model: ModelKey; metal: number; text: string }) {
+  return (
+    <svg class="metronome-case" viewBox={VIEW_BOX} aria-hidden="true">
+      <MetalDefs />
+      <CasePicture model={model} metal={metal} />
+      <Scale />
+      <Engraving text={text} ink={ENGRAVING_INK[model]} />
+    </svg>
+  );
+}
+
+// (1 − cos πx) ÷ 2, the rod's path from one end to the other.
+const HALF_COSINE = "cubic-bezier(0.37, 0, 0.63, 1)";
+
 const reducedMotion = () => typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
 
 interface Drag {
@@ -49,35 +65,40 @@ interface Drag {
 /** `preview` draws a picture only, of `design` when given; a `still` tempo also keeps the rod at rest. */
 export function Metronome({ preview = false, design: shown, still }: { preview?: boolean; design?: Design; still?: number }) {
   const app = useApp();
-  const { screen, t } = app;
+  const { screen } = app;
   const design = shown ?? app.settings.design ?? normaliseDesign(0, {});
   const model = modelAt(design.model);
   const tempo = still ?? shownTempo(app);
-  const swinging = screen.run && still === undefined;
   const locked = screen.locked && (screen.view === "stage" || screen.view === "recital");
-  const rod = useRef<SVGGElement>(null);
+  const rod = useRef<SVGSVGElement>(null);
   const drag = useRef<Drag | null>(null);
   const latest = useRef({ app, tempo });
   latest.current = { app, tempo };
 
-  // Each frame turns the rod from the last beat and the audio clock, without a render.
+  // Each beat hands the rod one timed movement that the compositor plays by itself, so a swing
+  // costs the page nothing between beats.
+  const beat = screen.run && still === undefined ? screen.beat : null;
   useEffect(() => {
     const element = rod.current;
     if (!element) return;
-    const rest = () => element.setAttribute("transform", `rotate(${RESTING_ANGLE} ${PIVOT.x} ${PIVOT.y})`);
-    if (!swinging || reducedMotion()) {
-      rest();
+    for (const running of element.getAnimations?.() ?? []) running.cancel();
+    if (!beat || reducedMotion() || typeof element.animate !== "function") {
+      element.style.transform = `rotate(${RESTING_ANGLE}deg)`;
       return;
     }
-    let frame = requestAnimationFrame(function swing() {
-      const { app } = latest.current;
-      const beat = app.screen.beat;
-      const angle = beat ? swingAngle(beat, app.studio.now(), app.studio.latency()) : RESTING_ANGLE;
-      element.setAttribute("transform", `rotate(${angle.toFixed(2)} ${PIVOT.x} ${PIVOT.y})`);
-      frame = requestAnimationFrame(swing);
-    });
-    return () => cancelAnimationFrame(frame);
-  }, [swinging]);
+    const { studio } = latest.current.app;
+    const swing = swingFor(beat, studio.now() - studio.latency());
+    const [before, on, after] = swing.angles;
+    element.style.transform = `rotate(${after}deg)`;
+    element.animate(
+      [
+        { transform: `rotate(${before}deg)`, easing: HALF_COSINE },
+        { transform: `rotate(${on}deg)`, easing: HALF_COSINE },
+        { transform: `rotate(${after}deg)` },
+      ],
+      { duration: swing.duration * 1000, delay: -swing.elapsed * 1000, fill: "backwards" },
+    );
+  }, [beat]);
 
   const setTempo = (bpm: number, record: boolean) => {
     const next = roundTempo(bpm);
@@ -126,19 +147,35 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
     setTempo(step(tempo), true);
   };
 
+  // The same element again lets a render pass over the drawing untouched.
+  const caseLayer = useMemo(() => <CaseLayer model={model.key} metal={design.metal} text={design.text} />, [model.key, design.metal, design.text]);
+  const weightY = tempoPosition(tempo);
+  const rodParts = useMemo(() => <Pendulum angle={0} weightY={weightY} metal={design.metal} weight={design.weight} />, [weightY, design.metal, design.weight]);
+  const pivotX = `${(PIVOT.x / DRAWING.width) * 100}%`;
+  const pivotY = `${(PIVOT.y / DRAWING.height) * 100}%`;
+  const rodLayer = (
+    <svg
+      class="metronome-rod"
+      viewBox={VIEW_BOX}
+      aria-hidden="true"
+      ref={rod}
+      style={{ transformOrigin: `${pivotX} ${pivotY}`, transform: `rotate(${RESTING_ANGLE}deg)` }}
+    >
+      {rodParts}
+    </svg>
+  );
   if (preview)
     return (
-      <svg class="metronome preview" viewBox={`0 0 ${DRAWING.width} ${DRAWING.height}`} role="img" aria-label={`${model.name} · ${tempo} BPM`}>
-        <Drawing design={design} tempo={tempo} rod={rod} />
-      </svg>
+      <div class="metronome preview" role="img" aria-label={`${model.name} · ${tempo} BPM`}>
+        {caseLayer}
+        {rodLayer}
+      </div>
     );
-
   return (
-    <svg
+    <div
       class="metronome"
-      viewBox={`0 0 ${DRAWING.width} ${DRAWING.height}`}
       role="slider"
-      tabindex={0}
+      tabIndex={0}
       aria-label="BPM"
       aria-orientation="vertical"
       aria-valuemin={minTempo}
@@ -153,23 +190,9 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
       onPointerCancel={pointerEnd}
       onKeyDown={keyDown}
     >
-      <title>{t.pendulum}</title>
-      <Drawing design={design} tempo={tempo} rod={rod} />
-    </svg>
-  );
-}
-
-function Drawing({ design, tempo, rod }: { design: Design; tempo: number; rod: Ref<SVGGElement> }) {
-  const model = modelAt(design.model);
-  return (
-    <>
-      <MetalDefs />
-      <CasePicture model={model.key} metal={design.metal} />
-      <Scale />
-      <Engraving text={design.text} ink={ENGRAVING_INK[model.key]} />
-      <g ref={rod} transform={`rotate(${RESTING_ANGLE} ${PIVOT.x} ${PIVOT.y})`}>
-        <Pendulum angle={0} weightY={tempoPosition(tempo)} metal={design.metal} weight={design.weight} />
-      </g>
-    </>
+      {caseLayer}
+      {/* The rod is a layer of its own: a swing only moves it, the case is never painted again. */}
+      {rodLayer}
+    </div>
   );
 }

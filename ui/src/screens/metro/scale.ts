@@ -42,9 +42,25 @@ export const NUMBERED_MARKS: ReadonlySet<number> = new Set([10, 40, 60, 80, 100,
 
 export const RESTING_ANGLE = 16;
 
-/** The rod's angle in degrees for the last beat and the audio clock's time heard now. */
-export function swingAngle(beat: { at: number; span: number; index: number }, now: number, latency: number): number {
-  const y = Math.min(1, Math.max(-1, (now - latency - beat.at) / beat.span));
-  const amplitude = Math.min(24, Math.max(10, 44 * beat.span));
-  return Math.cos(Math.PI * (beat.index + y)) * amplitude;
+export function swingAmplitude(span: number): number {
+  return Math.min(24, Math.max(10, 44 * span));
+}
+
+export interface Swing {
+  /** The rod's angles one span before the beat, on the beat and one span after. */
+  readonly angles: readonly [number, number, number];
+  /** Seconds of the whole swing and how far into it the moment heard now is. */
+  readonly duration: number;
+  readonly elapsed: number;
+}
+
+/**
+ * The swing a beat asks for, as one timed movement: between its three angles the rod follows the
+ * angle cos(π × (index + y)) × amplitude, y = (heard − at) ÷ span within −1…1: half a cosine per
+ * span, and past the ends it stays put.
+ */
+export function swingFor(beat: { at: number; span: number; index: number }, heard: number): Swing {
+  const amplitude = swingAmplitude(beat.span);
+  const at = (k: number) => Math.cos(Math.PI * (beat.index + k)) * amplitude;
+  return { angles: [at(-1), at(0), at(1)], duration: 2 * beat.span, elapsed: heard - (beat.at - beat.span) };
 }
