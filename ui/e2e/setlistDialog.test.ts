@@ -1,27 +1,25 @@
 import type { Page } from "playwright-core";
-import type { ViteDevServer } from "vite";
 import { afterAll, beforeAll, expect, test } from "vitest";
-import { openSession, type BrowserSession } from "./browser";
-import { openDevServer } from "./devServer";
+import type { BrowserSession } from "./browser";
+import { openDevSession } from "./devSession";
+import { fillStorage } from "./fullStorage";
 
 // The dialogs in Chromium over its real key-value storage.
 let session: BrowserSession;
-let server: ViteDevServer;
 let origin: string;
 
 beforeAll(async () => {
-  ({ server, url: origin } = await openDevServer());
-  session = await openSession();
+  session = await openDevSession();
+  origin = session.baseUrl;
 });
 
 afterAll(async () => {
   await session?.close();
-  await server?.close();
 });
 
 async function mount(name: "setlist" | "settings", stored: Record<string, unknown> = {}): Promise<Page> {
   const page = await session.context.newPage();
-  await page.goto(`${origin}e2e/fixtures/dialogs.html`);
+  await page.goto(`${origin}e2e/pages/dialogs.html`);
   await page.waitForFunction(() => typeof window.mountDialog === "function");
   await page.evaluate(({ name, stored }) => {
     localStorage.clear();
@@ -90,7 +88,7 @@ test("100001 typed as a bar count stores 100000; the count-in and order edits ar
 test("a full storage keeps the list and the settings as they were and shows the error text", async () => {
   const base = await defaultPatternIn();
   const page = await mount("setlist", { presets: [{ name: "One", id: "1", p: base }] });
-  await fillQuota(page);
+  await fillStorage(page);
   await page.getByRole("textbox", { name: "Presets" }).fill("Two");
   await page.getByRole("button", { name: "Save" }).click();
   expect(await page.getByRole("button", { name: "Two", exact: true }).count()).toBe(0);
@@ -99,7 +97,7 @@ test("a full storage keeps the list and the settings as they were and shows the 
   await page.close();
 
   const settings = await mount("settings", { settings: { theme: "Night" } });
-  await fillQuota(settings);
+  await fillStorage(settings);
   await settings.getByRole("combobox", { name: "Theme" }).selectOption("Wood");
   expect(await settings.getByRole("combobox", { name: "Theme" }).inputValue()).toBe("Night");
   expect(await settings.evaluate(() => localStorage.getItem("veltano.settings"))).toBe('{"theme":"Night"}');
@@ -126,19 +124,4 @@ test("the settings dialog stores each choice as the whole record and shows the v
 async function defaultPatternIn(): Promise<Record<string, unknown>> {
   const { defaultPattern } = await import("../src/model/pattern");
   return { ...defaultPattern() };
-}
-
-// Fills the origin's key-value storage with ever smaller blocks until nothing more fits.
-async function fillQuota(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    let filled = 0;
-    for (let size = 1 << 20; size >= 1; size >>= 1) {
-      const block = "x".repeat(size);
-      try {
-        for (;;) localStorage.setItem(`filler.${filled++}`, block);
-      } catch {
-        // this size no longer fits; try a smaller one
-      }
-    }
-  });
 }

@@ -1,8 +1,8 @@
 import type { Page } from "playwright-core";
-import type { ViteDevServer } from "vite";
 import { afterAll, beforeAll, expect, test } from "vitest";
-import { openSession, type BrowserSession } from "./browser";
-import { openDevServer } from "./devServer";
+import type { BrowserSession } from "./browser";
+import { openDevSession } from "./devSession";
+import { fillStorage } from "./fullStorage";
 
 // The storage modules on Chromium's own key-value storage and IndexedDB, each page a window.
 declare global {
@@ -12,22 +12,20 @@ declare global {
 }
 
 let session: BrowserSession;
-let server: ViteDevServer;
 let origin: string;
 
 beforeAll(async () => {
-  ({ server, url: origin } = await openDevServer());
-  session = await openSession();
+  session = await openDevSession();
+  origin = session.baseUrl;
 });
 
 afterAll(async () => {
   await session?.close();
-  await server?.close();
 });
 
 async function openWindow(): Promise<Page> {
   const page = await session.context.newPage();
-  await page.goto(`${origin}e2e/fixtures/blank.html`);
+  await page.goto(`${origin}e2e/pages/modules.html`);
   return page;
 }
 
@@ -48,21 +46,16 @@ test('{ "theme": "Night" } stored gives every other default, the language from t
 
 test("a full storage refuses the settings write and the stored record stays", async () => {
   const page = await openWindow();
-  const result = await page.evaluate(async () => {
+  await page.evaluate(async () => {
     localStorage.clear();
     const path = "/src/storage/settings.ts";
     const settings: typeof import("../src/storage/settings") = await window.importModule(path);
     settings.storeSettings({ ...settings.defaultSettings(), theme: "Wood" });
-    // Fill the origin's quota with ever smaller blocks until nothing more fits.
-    let filled = 0;
-    for (let size = 1 << 20; size >= 1; size >>= 1) {
-      const block = "x".repeat(size);
-      try {
-        for (;;) localStorage.setItem(`filler.${filled++}`, block);
-      } catch {
-        // this size no longer fits; try a smaller one
-      }
-    }
+  });
+  await fillStorage(page);
+  const result = await page.evaluate(async () => {
+    const path = "/src/storage/settings.ts";
+    const settings: typeof import("../src/storage/settings") = await window.importModule(path);
     let refusal = "";
     try {
       settings.storeSettings({ ...settings.defaultSettings(), theme: "Neon", cabinet: [{ model: 1, metal: 0, weight: 1, text: "a long engraving" }] });

@@ -40,18 +40,16 @@ export function CollectionDialog() {
   const turn = (step: number) => chooseModel(turnModel(working.model, step, MODELS.length));
   const use = (design: Design) => {
     const chosen = normaliseDesign(design.model, { ...design, text: engravingText(design.text) });
-    app.setSettings({ design: chosen, cabinet: saveToCabinet(cabinet, chosen) });
+    // A refused store keeps the dialog open over the old design, with the error shown in it.
+    if (!app.setSettings({ design: chosen, cabinet: saveToCabinet(cabinet, chosen) })) return;
     app.modal("");
     app.setView("pendulum");
   };
   const remove = (index: number) => {
-    setDeleted(cabinet[index] ?? null);
-    app.setSettings({ cabinet: cabinet.filter((_, k) => k !== index) });
+    if (app.setSettings({ cabinet: cabinet.filter((_, k) => k !== index) })) setDeleted(cabinet[index] ?? null);
   };
   const restore = () => {
-    if (!deleted) return;
-    app.setSettings({ cabinet: saveToCabinet(cabinet, deleted) });
-    setDeleted(null);
+    if (deleted && app.setSettings({ cabinet: saveToCabinet(cabinet, deleted) })) setDeleted(null);
   };
   const previous = MODELS[turnModel(working.model, -1, MODELS.length)];
   const next = MODELS[turnModel(working.model, 1, MODELS.length)];

@@ -76,6 +76,8 @@ export interface AppContext {
   readonly routine: boolean;
   readonly calibrating: boolean;
   readonly canUndo: boolean;
+  /** Sample rate of the web host's audio context, once it has one. */
+  webRate(): number | null;
 
   patch(fields: Partial<Pattern>, record?: boolean): PatchResult["status"];
   edit(trackIndex: number, fields: Partial<Track>): PatchResult["status"];
@@ -97,8 +99,10 @@ export interface AppContext {
   modal(name: DialogName | ""): void;
   notice(text: string, ms?: number): void;
   guard(action: () => unknown): Promise<void>;
-  setSettings(change: Partial<Settings>): void;
-  setPresets(list: readonly Preset[]): void;
+  /** Lays the change over the settings and stores them; false (the old record stays) when storing failed. */
+  setSettings(change: Partial<Settings>): boolean;
+  /** Stores the list; false (the old list stays) when storing failed. */
+  setPresets(list: readonly Preset[]): boolean;
   /** A pedal, MIDI transport, program change or clock tempo from the MIDI side. */
   external(event: ExternalEvent): void;
   /** Setlist operations (storage side). */

@@ -4,12 +4,14 @@ import type { ComponentChildren } from "preact";
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { desktopBridge } from "../../audio/nativeHost";
 import { Studio, type StartOptions, type StudioUpdate } from "../../audio/studio";
+import { WebHost } from "../../audio/webHost";
 import type { Pattern, Track } from "../../model/pattern";
 import * as model from "../../model/patternState";
 import { loadPattern, storePattern } from "../../storage/currentPattern";
-import { loadPresets, type Preset } from "../../storage/presets";
-import { loadSettings, storeSettings, type Settings } from "../../storage/settings";
+import { loadPresets, storedPresetList, type Preset } from "../../storage/presets";
+import { loadSettings, storedSettingsChange, type Settings } from "../../storage/settings";
 import { modelFromQuery } from "../collection/modelQuery";
+import { appSetlist } from "../setlist/appSetlist";
 import { MetroTab } from "../metro/metroTab";
 import { texts } from "../texts";
 import { AppContextValue, initialScreen, shownTempo, type AppContext, type ScreenState } from "./context";
@@ -40,8 +42,9 @@ export function Root({ children }: { children?: ComponentChildren }) {
   const t = texts(settings.lang);
 
   // Handlers run outside renders (audio updates, keys, timers): they read the newest values here.
-  const live = useRef({ screen, patternState, settings });
+  const live = useRef({ screen, patternState, settings, presets });
   live.current.settings = settings;
+  live.current.presets = presets;
   const setScreen = (change: Partial<ScreenState> | ((s: ScreenState) => Partial<ScreenState>)) => {
     const current = live.current.screen;
     const next = { ...current, ...(typeof change === "function" ? change(current) : change) };
@@ -54,7 +57,15 @@ export function Root({ children }: { children?: ComponentChildren }) {
   };
 
   const onUpdate = useRef<(update: StudioUpdate) => void>(() => undefined);
-  const studio = useMemo(() => new Studio({ updates: (update) => onUpdate.current(update) }), []);
+  const webContext = useRef<AudioContext | null>(null);
+  const studio = useMemo(
+    () =>
+      new Studio({
+        updates: (update) => onUpdate.current(update),
+        web: new WebHost({ createContext: () => (webContext.current = new AudioContext({ latencyHint: "interactive" })) }),
+      }),
+    [],
+  );
   const noticeTimer = useRef(0);
   const focusBack = useRef<HTMLElement | null>(null);
   const taps = useRef<number[]>([]);
@@ -76,6 +87,7 @@ export function Root({ children }: { children?: ComponentChildren }) {
     routine,
     calibrating,
     canUndo: patternState.undo.length > 0,
+    webRate: () => webContext.current?.sampleRate ?? null,
 
     patch: (fields, record = true) => apply((state, conditions) => model.patch(state, fields, conditions, record)),
     edit: (trackIndex: number, fields: Partial<Track>) =>
@@ -103,6 +115,7 @@ export function Root({ children }: { children?: ComponentChildren }) {
     },
     stop: () => {
       studio.stop();
+      setlist.stopped();
       setScreen({ run: false, starting: false, beat: null, hit: null });
     },
     transport: () => {
@@ -171,17 +184,24 @@ export function Root({ children }: { children?: ComponentChildren }) {
         globalThis.veltanoCancelReview?.();
       }
     },
-    // Settings and presets are stored as they change; the setlist module refines these.
+    // A change becomes current only once it is stored.
     setSettings: (change) => {
-      const next = { ...live.current.settings, ...change };
-      setSettingsState(next);
-      try {
-        storeSettings(next);
-      } catch {
-        app.notice(t.error);
+      const next = storedSettingsChange(live.current.settings, change);
+      if (next === null) app.notice(t.error);
+      else {
+        live.current.settings = next;
+        setSettingsState(next);
       }
+      return next !== null;
     },
-    setPresets: (list) => setPresetsState(list),
+    setPresets: (list) => {
+      const stored = storedPresetList(list);
+      if (stored) {
+        live.current.presets = list;
+        setPresetsState(list);
+      } else app.notice(t.error);
+      return stored;
+    },
     external: (event) => {
       const s = live.current.screen;
       const action = externalAction(event, {
@@ -198,12 +218,25 @@ export function Root({ children }: { children?: ComponentChildren }) {
       else if (action.do === "select") app.select(action.index);
       else app.patch({ bpm: action.bpm });
     },
-    // Setlist moves: the storage side's setlist actions plug in here.
-    select: () => undefined,
-    next: () => undefined,
-    shift: () => undefined,
-    stage: () => app.setView("stage"),
+    select: (index) => void setlist.select(index),
+    next: () => void setlist.next(),
+    shift: (n) => void setlist.shift(n),
+    stage: (index) => void setlist.stage(index),
   };
+
+  const setlist = useMemo(
+    () =>
+      appSetlist({
+        app: () => liveApp.current,
+        presets: () => live.current.presets,
+        studio,
+        replacePattern: (pattern) => setPattern({ ...live.current.patternState, pattern }),
+        setSong: (song) => setScreen({ song }),
+      }),
+    [],
+  );
+  const liveApp = useRef(app);
+  liveApp.current = app;
 
   function apply(change: (state: model.PatternState, conditions: model.PatchConditions) => model.PatchResult) {
     const s = live.current.screen;
@@ -232,7 +265,8 @@ export function Root({ children }: { children?: ComponentChildren }) {
       const { type: _beat, ...beat } = update;
       setScreen({ beat, run: true });
       if (live.current.settings.vibrate) navigator.vibrate?.(beat.beat === 0 ? 34 : 15);
-    } else if (update.type === "finish") app.stop();
+    } else if (update.type === "song") setlist.songChanged(update.song);
+    else if (update.type === "finish") app.stop();
     else if (update.type === "interrupted") {
       app.stop();
       if (update.packet.reason === 1) app.notice(t.device);

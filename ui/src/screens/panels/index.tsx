@@ -5,11 +5,15 @@ import { CollectionDialog } from "../collection/CollectionDialog";
 import { RhythmEditor } from "../editor/RhythmEditor";
 import type { DialogName, Tab } from "../frame/context";
 import { RhythmDialog } from "../rhythm/RhythmDialog";
+import { SetlistPanel } from "../setlist/SetlistPanel";
+import { SettingsPanel } from "../settings/SettingsPanel";
 
 export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   rhythm: RhythmDialog,
   editor: RhythmEditor,
   boutique: CollectionDialog,
+  preset: SetlistPanel,
+  settings: SettingsPanel,
 };
 
 export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {};

@@ -1,0 +1,18 @@
+// The setlist dialog's body over the application context.
+import { useApp } from "../frame/context";
+import { SetlistDialog } from "./SetlistDialog";
+
+export function SetlistPanel() {
+  const app = useApp();
+  return (
+    <SetlistDialog
+      texts={app.t}
+      presets={app.presets}
+      loaded={app.screen.song}
+      pattern={app.pattern}
+      setPresets={app.setPresets}
+      select={app.select}
+      stage={app.stage}
+    />
+  );
+}

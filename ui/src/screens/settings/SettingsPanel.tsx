@@ -1,0 +1,29 @@
+// The settings dialog's body over the application context.
+import { useApp } from "../frame/context";
+import { SettingsDialog, type Layout } from "./SettingsDialog";
+import { outputPathLine } from "./versionLine";
+
+export function SettingsPanel() {
+  const app = useApp();
+  const { studio, screen } = app;
+  const playing = screen.run || screen.starting;
+  // The audio path is shown only where a native player could have taken the run.
+  const outputPath = playing && app.desktop ? outputPathLine(studio.native?.name ?? null, app.webRate()) : null;
+  const setLayout = (layout: Layout) => {
+    app.setView(layout);
+    app.setTab("metro");
+    app.modal("");
+  };
+  return (
+    <SettingsDialog
+      texts={app.t}
+      settings={app.settings}
+      setSettings={app.setSettings}
+      openCollection={() => app.modal("boutique")}
+      setLayout={setLayout}
+      outputPath={outputPath}
+      version={null}
+      build={null}
+    />
+  );
+}
