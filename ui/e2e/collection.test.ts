@@ -175,3 +175,20 @@ test("the preview swings at the beat's tempo while playing and rests when stoppe
   expect(await rod.evaluate((element) => (element as SVGElement).style.transform)).toBe("rotate(16deg)");
   await page.close();
 });
+
+test("a design the storage refuses leaves the old one, keeps the dialog open and shows the error", async () => {
+  const page = await openFrame(session);
+  await openCollection(page);
+  await page.evaluate(() => {
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key: string, value: string) {
+      if (key === "veltano.settings") throw new DOMException("full", "QuotaExceededError");
+      setItem.call(this, key, value);
+    };
+  });
+  await page.getByRole("button", { name: "Aube", exact: true }).click();
+  await page.getByRole("button", { name: "Save and use" }).click();
+  expect(await page.locator(".dialog-alert").textContent()).toBe("Could not complete that action. Check the file or permission.");
+  expect(await page.evaluate(() => [window.app.screen.dialog, window.app.settings.design?.model ?? 0])).toEqual(["boutique", 0]);
+  await page.close();
+});

@@ -204,6 +204,7 @@ test("Save opens the setlist dialog", async () => {
   await openEditor(page);
   await page.getByRole("button", { name: "Save", exact: true }).click();
   expect(await page.evaluate(() => window.app.screen.dialog)).toBe("preset");
+  await page.waitForSelector(".dialog .setlist");
   await page.close();
 });
 
