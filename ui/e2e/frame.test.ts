@@ -339,6 +339,18 @@ test("dialogs: backdrop and Escape close, focus returns, a notice shows inside a
   await page.close();
 });
 
+test("hiding the page stops playback", async () => {
+  const page = await openFrame(session);
+  await page.click(".start-stop");
+  await page.waitForFunction(() => window.app.screen.run, undefined, { timeout: 10_000 });
+  await page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  expect(await page.evaluate(() => [window.app.screen.run, window.app.studio.run])).toEqual([false, 0]);
+  await page.close();
+});
+
 test("the document follows the settings and the screen's busy flag", async () => {
   const page = await openFrame(session, { theme: "Night" });
   const state = () =>
