@@ -134,7 +134,8 @@ test("Tab reaches every control of each layout, and the sliders take their keys"
       return all.length;
     }, CONTROLS);
     const reached = new Set<string>();
-    for (let press = 0; press < expected + 4; press++) {
+    // Tab starts from the last pressed control, so a full round may wrap past the page end once.
+    for (let press = 0; press < 2 * expected + 4; press++) {
       await page.keyboard.press("Tab");
       const id = await page.evaluate(() => (document.activeElement as HTMLElement | null)?.dataset["reach"] ?? "");
       if (id !== "") reached.add(id);

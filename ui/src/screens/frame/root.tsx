@@ -10,6 +10,7 @@ import * as model from "../../model/patternState";
 import { loadPattern, storePattern } from "../../storage/currentPattern";
 import { loadPresets, storedPresetList, type Preset } from "../../storage/presets";
 import { loadSettings, storedSettingsChange, type Settings } from "../../storage/settings";
+import { modelFromQuery } from "../collection/modelQuery";
 import { appSetlist } from "../setlist/appSetlist";
 import { MetroTab } from "../metro/metroTab";
 import { texts } from "../texts";
@@ -36,7 +37,8 @@ export function Root({ children }: { children?: ComponentChildren }) {
   const [settings, setSettingsState] = useState<Settings>(loadSettings);
   const [presets, setPresetsState] = useState<readonly Preset[]>(loadPresets);
   const [patternState, setPatternState] = useState(() => model.initialPatternState(loadPattern()));
-  const [screen, setScreenState] = useState<ScreenState>(initialScreen);
+  // An address naming a model opens the collection on it.
+  const [screen, setScreenState] = useState<ScreenState>(() => (modelFromQuery(window.location.search) === null ? initialScreen : { ...initialScreen, dialog: "boutique" }));
   const t = texts(settings.lang);
 
   // Handlers run outside renders (audio updates, keys, timers): they read the newest values here.

@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef } from "preact/hooks";
 import { maxTempo, minTempo, roundTempo } from "../../model/pattern";
 import { CasePicture, DRAWING, ENGRAVING_INK, Engraving, MetalDefs, Pendulum, PIVOT, SCALE } from "../cases";
 import { halfWidthAt } from "../cases/geometry";
-import { modelAt, normaliseDesign, type ModelKey } from "../design";
+import { modelAt, normaliseDesign, type Design, type ModelKey } from "../design";
 import { shownTempo, useApp } from "../frame/context";
 import { NUMBERED_MARKS, positionTempo, RESTING_ANGLE, SCALE_MARKS, swingFor, tempoPosition } from "./scale";
 
@@ -62,12 +62,13 @@ interface Drag {
   recorded: boolean;
 }
 
-export function Metronome({ preview = false }: { preview?: boolean }) {
+/** `preview` draws a picture only, of `design` when given; a `still` tempo also keeps the rod at rest. */
+export function Metronome({ preview = false, design: shown, still }: { preview?: boolean; design?: Design; still?: number }) {
   const app = useApp();
   const { screen } = app;
-  const design = app.settings.design ?? normaliseDesign(0, {});
+  const design = shown ?? app.settings.design ?? normaliseDesign(0, {});
   const model = modelAt(design.model);
-  const tempo = shownTempo(app);
+  const tempo = still ?? shownTempo(app);
   const locked = screen.locked && (screen.view === "stage" || screen.view === "recital");
   const rod = useRef<SVGSVGElement>(null);
   const drag = useRef<Drag | null>(null);
@@ -76,7 +77,7 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
 
   // Each beat hands the rod one timed movement that the compositor plays by itself, so a swing
   // costs the page nothing between beats.
-  const beat = screen.run ? screen.beat : null;
+  const beat = screen.run && still === undefined ? screen.beat : null;
   useEffect(() => {
     const element = rod.current;
     if (!element) return;
@@ -107,7 +108,7 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
   };
 
   const pointerDown = (event: PointerEvent) => {
-    if (preview || locked || event.button !== 0) return;
+    if (locked || event.button !== 0) return;
     (event.currentTarget as Element).setPointerCapture?.(event.pointerId);
     drag.current = { pointer: event.pointerId, startY: event.clientY, startPosition: tempoPosition(tempo), active: false, recorded: false };
   };
@@ -127,7 +128,7 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
   };
 
   const keyDown = (event: KeyboardEvent) => {
-    if (preview || locked) return;
+    if (locked) return;
     const steps: Record<string, (bpm: number) => number> = {
       ArrowUp: (bpm) => bpm + 1,
       ArrowRight: (bpm) => bpm + 1,
@@ -152,11 +153,29 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
   const rodParts = useMemo(() => <Pendulum angle={0} weightY={weightY} metal={design.metal} weight={design.weight} />, [weightY, design.metal, design.weight]);
   const pivotX = `${(PIVOT.x / DRAWING.width) * 100}%`;
   const pivotY = `${(PIVOT.y / DRAWING.height) * 100}%`;
+  const rodLayer = (
+    <svg
+      class="metronome-rod"
+      viewBox={VIEW_BOX}
+      aria-hidden="true"
+      ref={rod}
+      style={{ transformOrigin: `${pivotX} ${pivotY}`, transform: `rotate(${RESTING_ANGLE}deg)` }}
+    >
+      {rodParts}
+    </svg>
+  );
+  if (preview)
+    return (
+      <div class="metronome preview" role="img" aria-label={`${model.name} · ${tempo} BPM`}>
+        {caseLayer}
+        {rodLayer}
+      </div>
+    );
   return (
     <div
       class="metronome"
       role="slider"
-      tabIndex={preview ? -1 : 0}
+      tabIndex={0}
       aria-label="BPM"
       aria-orientation="vertical"
       aria-valuemin={minTempo}
@@ -173,15 +192,7 @@ export function Metronome({ preview = false }: { preview?: boolean }) {
     >
       {caseLayer}
       {/* The rod is a layer of its own: a swing only moves it, the case is never painted again. */}
-      <svg
-        class="metronome-rod"
-        viewBox={VIEW_BOX}
-        aria-hidden="true"
-        ref={rod}
-        style={{ transformOrigin: `${pivotX} ${pivotY}`, transform: `rotate(${RESTING_ANGLE}deg)` }}
-      >
-        {rodParts}
-      </svg>
+      {rodLayer}
     </div>
   );
 }

@@ -1,11 +1,17 @@
 // The separately loaded module: dialog bodies and the tabs other than the metronome. Each feature
 // adds its own entry here.
 import type { ComponentType } from "preact";
+import { CollectionDialog } from "../collection/CollectionDialog";
+import { RhythmEditor } from "../editor/RhythmEditor";
 import type { DialogName, Tab } from "../frame/context";
+import { RhythmDialog } from "../rhythm/RhythmDialog";
 import { SetlistPanel } from "../setlist/SetlistPanel";
 import { SettingsPanel } from "../settings/SettingsPanel";
 
 export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
+  rhythm: RhythmDialog,
+  editor: RhythmEditor,
+  boutique: CollectionDialog,
   preset: SetlistPanel,
   settings: SettingsPanel,
 };
@@ -13,4 +19,4 @@ export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
 export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {};
 
 /** The rhythm editor shown as a card in the studio layout. */
-export const editorCard: { current: ComponentType | null } = { current: null };
+export const editorCard: { current: ComponentType | null } = { current: RhythmEditor };

@@ -1,0 +1,88 @@
+// The quick rhythm dialog: accents of the main track, meter, subdivision, click sound, count-in
+// and volume.
+import { countChoices, divChoices, meterChoices, meterFromChoice } from "../../model/pattern";
+import { useApp } from "../frame/context";
+import { Icon } from "../frame/icons";
+import { useGestureRecord } from "./gesture";
+import { meterChange } from "./meterChange";
+import { SoundSelect } from "./SoundSelect";
+import { playingStep, StepRow } from "./StepRow";
+import "../dialogControls.css";
+import "./rhythm.css";
+
+export function RhythmDialog() {
+  const app = useApp();
+  const { t, pattern, screen } = app;
+  const main = pattern.tracks[0];
+  const meters = meterChoices(pattern);
+  const volumeGesture = useGestureRecord();
+  const volume = Math.round(pattern.volume * 100);
+
+  return (
+    <div class="rhythm-panel rhythm-dialog">
+      <StepRow t={t} steps={main?.steps ?? []} playing={playingStep(screen)} label={t.beatNumber} onChange={(steps) => app.edit(0, { steps })} />
+      <div class="field-grid">
+        <label class="field">
+          <span>{t.meter}</span>
+          <select
+            value={meters[0]}
+            onChange={(event) => {
+              const { groups, den } = meterFromChoice(event.currentTarget.value);
+              app.patch(meterChange(pattern, groups, den));
+            }}
+          >
+            {meters.map((meter) => (
+              <option key={meter} value={meter}>
+                {meter}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label class="field">
+          <span>{t.div}</span>
+          <select value={pattern.div} onChange={(event) => app.patch({ div: Number(event.currentTarget.value) })}>
+            {divChoices.map((choice) => (
+              <option key={choice.value} value={choice.value}>
+                {choice.label}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label class="field">
+          <span>{t.sound}</span>
+          <SoundSelect t={t} label={t.sound} value={main?.sound ?? 0} ownClick={Boolean(pattern.sampleKey)} onChange={(sound) => app.edit(0, { sound })} />
+        </label>
+        <label class="field">
+          <span>{t.count}</span>
+          <select value={pattern.count} onChange={(event) => app.patch({ count: Number(event.currentTarget.value) })}>
+            {countChoices(t.off).map((choice) => (
+              <option key={choice.value} value={choice.value}>
+                {choice.label}
+              </option>
+            ))}
+          </select>
+        </label>
+      </div>
+      <div class="volume-row">
+        <button type="button" class="mute-toggle" aria-pressed={pattern.mute} onClick={() => app.patch({ mute: !pattern.mute })}>
+          <Icon name={pattern.mute ? "muted" : "sound"} />
+          {t.silence}
+        </button>
+        <label class="slider-field">
+          <span>{t.vol}</span>
+          <input
+            type="range"
+            min={0}
+            max={100}
+            step={1}
+            value={volume}
+            aria-valuetext={`${volume} %`}
+            onInput={(event) => app.patch({ volume: Number(event.currentTarget.value) / 100, mute: false }, volumeGesture.input())}
+            onChange={volumeGesture.end}
+          />
+          <output>{pattern.mute ? "—" : volume}</output>
+        </label>
+      </div>
+    </div>
+  );
+}
