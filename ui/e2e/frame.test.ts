@@ -231,7 +231,8 @@ test("the rod swings with the beats, rests at 16° when stopped, and stays there
   expect(Math.max(...seen) - Math.min(...seen)).toBeGreaterThan(20);
   expect(Math.max(...[...seen].map(Math.abs))).toBeLessThanOrEqual(22);
   await page.click(".start-stop");
-  expect(await angle()).toBe(16);
+  // The swing in flight may finish its frame before the rod is put to rest.
+  await expect.poll(angle, { timeout: 2000 }).toBe(16);
   await page.emulateMedia({ reducedMotion: "reduce" });
   await page.click(".start-stop");
   await page.waitForFunction(() => window.screenBeats.length >= 6, undefined, { timeout: 10_000 });
