@@ -6,6 +6,7 @@ import { useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
 import { NumberField } from "../metro/numberField";
 import { meterChange } from "../rhythm/meterChange";
+import { NumberChoice } from "../rhythm/NumberChoice";
 import { playingStep } from "../rhythm/StepRow";
 import { groupingText, parseGrouping } from "./groupingText";
 import { POLY_OFF, polyChoices } from "./polyChoices";
@@ -63,26 +64,8 @@ export function RhythmEditor() {
       </form>
 
       <div class="field-grid">
-        <label class="field">
-          <span>{t.unit}</span>
-          <select value={pattern.unit} onChange={(event) => app.patch({ unit: Number(event.currentTarget.value) })}>
-            {unitChoices.map((choice) => (
-              <option key={choice.value} value={choice.value}>
-                {choice.label}
-              </option>
-            ))}
-          </select>
-        </label>
-        <label class="field">
-          <span>{t.div}</span>
-          <select value={pattern.div} onChange={(event) => app.patch({ div: Number(event.currentTarget.value) })}>
-            {divChoices.map((choice) => (
-              <option key={choice.value} value={choice.value}>
-                {choice.label}
-              </option>
-            ))}
-          </select>
-        </label>
+        <NumberChoice label={t.unit} value={pattern.unit} choices={unitChoices} onChoose={(unit) => app.patch({ unit })} />
+        <NumberChoice label={t.div} value={pattern.div} choices={divChoices} onChoose={(div) => app.patch({ div })} />
         <label class="field">
           <span>{t.swing} %</span>
           <NumberField class="number-input" label={`${t.swing} %`} value={pattern.swing} min={50} max={80} step={1} onCommit={(swing) => app.patch(swingChange(pattern, swing))} />

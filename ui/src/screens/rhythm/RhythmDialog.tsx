@@ -5,6 +5,7 @@ import { useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
 import { useGestureRecord } from "./gesture";
 import { meterChange } from "./meterChange";
+import { NumberChoice } from "./NumberChoice";
 import { SoundSelect } from "./SoundSelect";
 import { playingStep, StepRow } from "./StepRow";
 import "../dialogControls.css";
@@ -38,30 +39,12 @@ export function RhythmDialog() {
             ))}
           </select>
         </label>
-        <label class="field">
-          <span>{t.div}</span>
-          <select value={pattern.div} onChange={(event) => app.patch({ div: Number(event.currentTarget.value) })}>
-            {divChoices.map((choice) => (
-              <option key={choice.value} value={choice.value}>
-                {choice.label}
-              </option>
-            ))}
-          </select>
-        </label>
+        <NumberChoice label={t.div} value={pattern.div} choices={divChoices} onChoose={(div) => app.patch({ div })} />
         <label class="field">
           <span>{t.sound}</span>
           <SoundSelect t={t} label={t.sound} value={main?.sound ?? 0} ownClick={Boolean(pattern.sampleKey)} onChange={(sound) => app.edit(0, { sound })} />
         </label>
-        <label class="field">
-          <span>{t.count}</span>
-          <select value={pattern.count} onChange={(event) => app.patch({ count: Number(event.currentTarget.value) })}>
-            {countChoices(t.off).map((choice) => (
-              <option key={choice.value} value={choice.value}>
-                {choice.label}
-              </option>
-            ))}
-          </select>
-        </label>
+        <NumberChoice label={t.count} value={pattern.count} choices={countChoices(t.off)} onChoose={(count) => app.patch({ count })} />
       </div>
       <div class="volume-row">
         <button type="button" class="mute-toggle" aria-pressed={pattern.mute} onClick={() => app.patch({ mute: !pattern.mute })}>
