@@ -73,7 +73,7 @@ test("the setlist dialog saves the current pattern under a trimmed name of at mo
   expect(presets[0].p.bpm).toBe(96);
 
   await page.locator(".setlist details summary").click();
-  const bars = page.getByRole("spinbutton", { name: "Bars (0 = ∞)" });
+  const bars = page.getByRole("textbox", { name: "Bars (0 = ∞)" });
   await bars.fill("100001");
   await bars.press("Enter");
   expect((await stored(page, "presets"))[0].p.end).toBe(100000);

@@ -60,7 +60,7 @@ test("100001 typed as a bar count stores 100000; the count-in and order edits ar
   ];
   const page = await mount("setlist", { presets });
   await page.locator("details").first().locator("summary").click();
-  const bars = page.getByRole("spinbutton", { name: "Bars (0 = ∞)" }).first();
+  const bars = page.getByRole("textbox", { name: "Bars (0 = ∞)" }).first();
   await bars.fill("100001");
   await bars.press("Enter");
   expect((await storedPresets(page))?.[0]?.p.end).toBe(100000);

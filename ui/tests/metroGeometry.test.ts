@@ -1,7 +1,7 @@
 import { expect, test } from "vitest";
 import { analysisText } from "../src/screens/metro/analysis";
 import { dialAngle, dialTempo, pointerAngle } from "../src/screens/metro/dial";
-import { roundToField } from "../src/screens/metro/numberField";
+import { roundToField } from "../src/screens/fields/numberField";
 import { positionTempo, swingFor, tempoPosition } from "../src/screens/metro/scale";
 import { addTap, median, tempoFromTimes } from "../src/screens/frame/tapTempo";
 import { texts } from "../src/screens/texts";

@@ -32,14 +32,6 @@ export function buildProgram(presets: readonly Preset[], index: number): Program
   return presets.slice(index).map(({ id, name, p }) => ({ id, name, p: validatePattern(p) }));
 }
 
-/** A number field's value on leaving it: rounded to its step and clamped to its range. */
-export function fieldNumber(text: string, low: number, high: number, step = 1): number | null {
-  const value = Number(text.trim() === "" ? Number.NaN : text);
-  if (!Number.isFinite(value)) return null;
-  const stepped = Math.round(value / step) * step;
-  return Math.min(high, Math.max(low, Number(stepped.toFixed(2))));
-}
-
 export const BAR_COUNT_LIMIT = 100000;
 export const COUNT_IN_LIMIT = 4;
 

@@ -1,12 +1,12 @@
 import { describe, expect, test } from "vitest";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
+import { roundToField } from "../../src/screens/fields/numberField";
 import type { Preset } from "../../src/storage/presets";
 import {
   appendPreset,
   BAR_COUNT_LIMIT,
   buildProgram,
   defaultPresetName,
-  fieldNumber,
   loadedIndex,
   moveEntry,
   nextIndex,
@@ -60,13 +60,13 @@ describe("programs", () => {
 
 describe("editing entries", () => {
   test("a typed bar count is clamped to its range before validation", () => {
-    const end = fieldNumber("100001", 0, BAR_COUNT_LIMIT);
+    const end = roundToField("100001", 0, BAR_COUNT_LIMIT, 1);
     expect(end).toBe(100000);
     expect(withPatternFields(three[0] as Preset, { end: end ?? 0 }).p.end).toBe(100000);
-    expect(fieldNumber("2.6", 0, 4)).toBe(3);
-    expect(fieldNumber("-3", 0, 4)).toBe(0);
-    expect(fieldNumber(" ", 0, 4)).toBeNull();
-    expect(fieldNumber("abc", 0, 4)).toBeNull();
+    expect(roundToField("2.6", 0, 4, 1)).toBe(3);
+    expect(roundToField("-3", 0, 4, 1)).toBe(0);
+    expect(roundToField(" ", 0, 4, 1)).toBeNull();
+    expect(roundToField("abc", 0, 4, 1)).toBeNull();
     expect(() => withPatternFields(three[0] as Preset, { count: 5 })).toThrow("invalid");
   });
 

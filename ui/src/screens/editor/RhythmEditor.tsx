@@ -1,10 +1,10 @@
 // The rhythm editor (the "editor" dialog and the studio layout's card): grouping and denominator,
 // beat unit, subdivision, swing, polyrhythm, and every click track.
-import { useEffect, useState } from "preact/hooks";
+import { useState } from "preact/hooks";
 import { addedTrack, denominators, divChoices, fitSteps, swingChange, unitChoices, type Track } from "../../model/pattern";
 import { useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
-import { NumberField } from "../metro/numberField";
+import { NumberField } from "../fields/numberField";
 import { meterChange } from "../rhythm/meterChange";
 import { NumberChoice } from "../rhythm/NumberChoice";
 import { playingStep } from "../rhythm/StepRow";
@@ -21,9 +21,11 @@ export function RhythmEditor() {
   const app = useApp();
   const { t, pattern, screen } = app;
   const shownGrouping = groupingText(pattern.groups);
-  const [text, setText] = useState(shownGrouping);
+  // Typed text belongs to the grouping it was typed over: once the grouping changes in any way
+  // (Done, undo, the rhythm dialog), the field shows the new grouping in that same render.
+  const [draft, setDraft] = useState({ text: shownGrouping, over: shownGrouping });
+  const text = draft.over === shownGrouping ? draft.text : shownGrouping;
   const [copied, setCopied] = useState<Track | null>(null);
-  useEffect(() => setText(shownGrouping), [shownGrouping]);
   const parsed = parseGrouping(text);
   const playing = playingStep(screen);
   const steps = pattern.tracks[0]?.steps.length ?? 0;
@@ -40,7 +42,7 @@ export function RhythmEditor() {
       <form class="grouping-row" onSubmit={applyGrouping}>
         <label class="field grouping-field">
           <span>{t.group}</span>
-          <input type="text" inputMode="numeric" spellcheck={false} autocomplete="off" value={text} onInput={(event) => setText(event.currentTarget.value)} />
+          <input type="text" inputMode="numeric" spellcheck={false} autocomplete="off" value={text} onInput={(event) => setDraft({ text: event.currentTarget.value, over: shownGrouping })} />
         </label>
         <span class="grouping-slash" aria-hidden="true">
           /

@@ -12,7 +12,7 @@ import { Metronome } from "./metronome";
 import { Readout } from "./readout";
 import { RecitalLayout, recitalFocus } from "./recital";
 import { StageLayout } from "./stage";
-import { NumberField } from "./numberField";
+import { NumberField } from "../fields/numberField";
 import { setTempo, stepTempo } from "./tempoStep";
 
 const LAYOUTS: readonly View[] = ["pendulum", "digital", "pro"];

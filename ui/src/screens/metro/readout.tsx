@@ -1,7 +1,7 @@
 import { maxTempo, minTempo, tempoMarking } from "../../model/pattern";
 import { shownTempo, useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
-import { NumberField } from "./numberField";
+import { NumberField } from "../fields/numberField";
 import { setTempo, stepTempo } from "./tempoStep";
 
 /** −1, the tempo as an editable number with "BPM" and its marking, +1. */

@@ -4,7 +4,7 @@ import { PRESET_NAME_LIMIT, type Preset } from "../../storage/presets";
 import { appendPreset, BAR_COUNT_LIMIT, defaultPresetName, moveEntry, removeEntry } from "../../storage/setlist";
 import type { Texts } from "../texts";
 import { editedList, meterText } from "./entryEdits";
-import { NumberField } from "./NumberField";
+import { NumberField } from "../fields/numberField";
 import "../dialogControls.css";
 import "./setlist.css";
 
@@ -101,13 +101,17 @@ export function SetlistDialog({ texts, presets, loaded, pattern, setPresets, sel
                         ))}
                       </select>
                     </label>
-                    <NumberField
-                      label={`${texts.bar} (0 = ∞)`}
-                      value={preset.p.end}
-                      min={0}
-                      max={BAR_COUNT_LIMIT}
-                      onCommit={(end) => change(index, { end })}
-                    />
+                    <label class="number-field">
+                      <span>{texts.bar} (0 = ∞)</span>
+                      <NumberField
+                        label={`${texts.bar} (0 = ∞)`}
+                        value={preset.p.end}
+                        min={0}
+                        max={BAR_COUNT_LIMIT}
+                        step={1}
+                        onCommit={(end) => change(index, { end })}
+                      />
+                    </label>
                     <button type="button" onClick={() => stage(index)}>
                       {texts.stage} · {index + 1}
                     </button>

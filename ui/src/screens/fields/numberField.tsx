@@ -1,5 +1,5 @@
 // A number field: free editing; leaving it (or Enter) rounds to the step, clamps, then applies.
-import { useEffect, useState } from "preact/hooks";
+import { useState } from "preact/hooks";
 
 export function roundToField(text: string, min: number, max: number, step: number): number | null {
   const value = Number(text.replace(",", "."));
@@ -20,33 +20,26 @@ export function NumberField(props: {
   disabled?: boolean;
   onCommit: (value: number) => void;
 }) {
-  const [text, setText] = useState(shown(props.value));
-  const [editing, setEditing] = useState(false);
-  useEffect(() => {
-    if (!editing) setText(shown(props.value));
-  }, [props.value, editing]);
+  // Only text being typed is kept; otherwise the field shows the value itself, in the same render
+  // that changed it.
+  const [draft, setDraft] = useState<string | null>(null);
 
   const commit = () => {
-    const value = roundToField(text, props.min, props.max, props.step);
-    setEditing(false);
-    if (value === null) {
-      setText(shown(props.value));
-      return;
-    }
-    setText(shown(value));
-    if (value !== props.value) props.onCommit(value);
+    if (draft === null) return;
+    const value = roundToField(draft, props.min, props.max, props.step);
+    setDraft(null);
+    if (value !== null && value !== props.value) props.onCommit(value);
   };
 
   return (
     <input
-      class={props.class ?? "number-field"}
+      class={props.class}
       type="text"
-      inputMode="decimal"
+      inputMode={Number.isInteger(props.step) ? "numeric" : "decimal"}
       aria-label={props.label}
-      value={text}
+      value={draft ?? shown(props.value)}
       disabled={props.disabled}
-      onFocus={() => setEditing(true)}
-      onInput={(event) => setText((event.currentTarget as HTMLInputElement).value)}
+      onInput={(event) => setDraft((event.currentTarget as HTMLInputElement).value)}
       onBlur={commit}
       onKeyDown={(event) => {
         if (event.key === "Enter") commit();
