@@ -1,5 +1,5 @@
 // The engraving field: sanitised as it changes, but left alone while an input method composes.
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useLayoutEffect, useRef, useState } from "preact/hooks";
 import { PRODUCT_NAME } from "../design";
 import { typedEngraving } from "./engravingInput";
 
@@ -17,7 +17,7 @@ export function EngravingField({ label, value, onChange }: { label: string; valu
   latestSettle.current = settle;
 
   // Composition events have no on-property on elements, so they are listened to directly.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const element = input.current;
     if (!element) return;
     const start = () => {

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "preact/hooks";
+import { useLayoutEffect, useRef } from "preact/hooks";
 import type { DialogName } from "./context";
 import { useApp } from "./context";
 import { Icon } from "./icons";
@@ -17,7 +17,7 @@ export function DialogHost({ name }: { name: DialogName }) {
   const box = useRef<HTMLDivElement>(null);
   const title = dialogTitle(name, t);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     box.current?.querySelector<HTMLElement>(FOCUSABLE)?.focus();
   }, [name]);
 

@@ -1,5 +1,5 @@
 // Window-level keys, read through the keyboard table.
-import { useEffect, useRef } from "preact/hooks";
+import { useLayoutEffect, useRef } from "preact/hooks";
 import { roundTempo } from "../../model/pattern";
 import type { AppContext } from "./context";
 import { keyAction, type KeyAction } from "./keyboard";
@@ -21,7 +21,7 @@ export function useKeyboard(app: AppContext, tempo: () => number): void {
   const current = useRef(app);
   current.current = app;
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const keydown = (event: KeyboardEvent) => {
       const app = current.current;
       if (typing(event.target) && event.key !== "Escape") return;

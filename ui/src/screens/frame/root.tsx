@@ -1,7 +1,7 @@
 // The root screen: holds the screen state, the pattern and the settings, and hands the application
 // context to every panel.
 import type { ComponentChildren } from "preact";
-import { useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { desktopBridge } from "../../audio/nativeHost";
 import { Studio, type StartOptions, type StudioUpdate } from "../../audio/studio";
 import { WebHost } from "../../audio/webHost";
@@ -276,14 +276,14 @@ export function Root({ children }: { children?: ComponentChildren }) {
     }
   };
 
-  useEffect(() => applyDocument(document, settings.lang, settings.theme, settings.textSize, t), [settings.lang, settings.theme, settings.textSize, t]);
+  useLayoutEffect(() => applyDocument(document, settings.lang, settings.theme, settings.textSize, t), [settings.lang, settings.theme, settings.textSize, t]);
 
   const busy =
     screen.view === "recital" || screen.view === "stage" || screen.starting || screen.run || screen.dialog !== null || screen.notice !== "" || screen.tab === "tuner";
-  useEffect(() => setBusy(busy), [busy]);
+  useLayoutEffect(() => setBusy(busy), [busy]);
 
   // The document leaving full screen (the browser's own Escape) leaves the layout too.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const change = () => {
       if (!document.fullscreenElement && !desktop) app.leaveFull();
     };

@@ -1,6 +1,6 @@
 // The metronome tab: the pendulum, dial and studio layouts, the stage, and the full-screen and
 // mini layout.
-import { useEffect, useRef } from "preact/hooks";
+import { useLayoutEffect, useRef } from "preact/hooks";
 import { maxTempo, minTempo, tempoMarking } from "../../model/pattern";
 import { shownTempo, useApp, type View } from "../frame/context";
 import { Icon } from "../frame/icons";
@@ -74,7 +74,7 @@ function ScreenLayout() {
   const tapPad = (screen.run || screen.starting) && !app.calibrating;
 
   // Coming back from full screen puts focus on the button that entered it.
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!recitalFocus.returning) return;
     recitalFocus.returning = false;
     enlarge.current?.focus();

@@ -1,6 +1,6 @@
 // The drawn pendulum metronome: case, scale, rod with its sliding weight, hub and engraving. It is
 // the tempo's vertical slider: drag the weight or use the keys.
-import { useEffect, useMemo, useRef } from "preact/hooks";
+import { useLayoutEffect, useMemo, useRef } from "preact/hooks";
 import { maxTempo, minTempo, roundTempo } from "../../model/pattern";
 import { CasePicture, DRAWING, ENGRAVING_INK, Engraving, MetalDefs, Pendulum, PIVOT, SCALE } from "../cases";
 import { halfWidthAt } from "../cases/geometry";
@@ -78,7 +78,7 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
   // Each beat hands the rod one timed movement that the compositor plays by itself, so a swing
   // costs the page nothing between beats.
   const beat = screen.run && still === undefined ? screen.beat : null;
-  useEffect(() => {
+  useLayoutEffect(() => {
     const element = rod.current;
     if (!element) return;
     for (const running of element.getAnimations?.() ?? []) running.cancel();

@@ -1,6 +1,6 @@
 // The full-screen layout, shared by the mini window: the metronome fills the window, wings hold
 // leave and zoom, the podium holds lock, tempo strip, beat readout and start/stop.
-import { useEffect, useRef } from "preact/hooks";
+import { useLayoutEffect, useRef } from "preact/hooks";
 import { useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
 import { BeatReadout } from "./beatReadout";
@@ -18,7 +18,7 @@ export function RecitalLayout() {
   const leave = useRef<HTMLButtonElement>(null);
   const mini = screen.mini;
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     leave.current?.focus();
     return () => {
       recitalFocus.returning = true;

@@ -1,5 +1,5 @@
 // The stage layout for setlist performance.
-import { useEffect, useRef } from "preact/hooks";
+import { useLayoutEffect, useRef } from "preact/hooks";
 import { barAt } from "../../model/pattern";
 import { loadedIndex } from "../../storage/setlist";
 import { PRODUCT_NAME } from "../design";
@@ -19,7 +19,7 @@ function MapList() {
   pattern.map.forEach((row, index) => {
     if (row[0] <= bar) current = index;
   });
-  useEffect(() => {
+  useLayoutEffect(() => {
     list.current?.querySelector<HTMLElement>("[aria-current]")?.scrollIntoView?.({ block: "center" });
   }, [current]);
   return (
