@@ -3,6 +3,7 @@ import { fileURLToPath } from "node:url";
 import { defineConfig, type Plugin } from "vite";
 import { preact } from "@preact/preset-vite";
 import { coreWasmPath } from "./coreWasm.ts";
+import { FIRST_SCREEN_FACES } from "./src/screens/firstScreenFaces";
 import { textTablesCheck } from "./src/screens/texts/vite-check";
 
 const workletSource = fileURLToPath(new URL("./src/audio/worklet.ts", import.meta.url));
@@ -40,10 +41,29 @@ function audioAssets(): Plugin[] {
   return [serve, build];
 }
 
+// The first screen's faces start loading with the page instead of after its script has run.
+function firstScreenFacePreloads(): Plugin {
+  return {
+    name: "veltano-first-screen-faces",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      handler(_html, context) {
+        const files = Object.keys(context.bundle ?? {});
+        return FIRST_SCREEN_FACES.map(({ file }) => {
+          const built = files.find((name) => name.startsWith(`assets/${file}-`) && name.endsWith(".woff2"));
+          if (!built) throw new Error(`the first screen's face ${file} is not in the build`);
+          return { tag: "link", attrs: { rel: "preload", as: "font", type: "font/woff2", crossorigin: "", href: `./${built}` }, injectTo: "head" };
+        });
+      },
+    },
+  };
+}
+
 // Relative asset paths: the desktop host serves the build from its own scheme, not a web root.
 export const viteConfig = defineConfig({
   base: "./",
-  plugins: [preact(), textTablesCheck(), ...audioAssets()],
+  plugins: [preact(), textTablesCheck(), ...audioAssets(), firstScreenFacePreloads()],
   build: { outDir: "dist", emptyOutDir: true, target: "es2022" },
 });
 

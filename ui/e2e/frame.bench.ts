@@ -4,13 +4,13 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import type { Page } from "playwright-core";
+import type { CDPSession, Page } from "playwright-core";
 import { afterAll, beforeAll, test } from "vitest";
 import { openSession, type BrowserSession } from "./browser";
 
 const DIST = join(process.cwd(), "dist");
 const LOADS = 15;
-const SAMPLE_MS = 6000;
+const SAMPLE_MS = 15000;
 
 let session: BrowserSession;
 beforeAll(async () => {
@@ -43,6 +43,40 @@ async function frameWork(page: Page, ms: number): Promise<number[]> {
       });
     });
   }, ms);
+}
+
+interface TraceEvent {
+  readonly name: string;
+  readonly ph: string;
+  readonly pid: number;
+  readonly tid: number;
+  readonly ts: number;
+  readonly dur?: number;
+  readonly args?: { name?: string };
+}
+
+// The main thread's busy time in each frame, from a trace taken while frames are requested: the
+// durations of its tasks from one frame's start (BeginMainFrame) to the next one's.
+async function tracedFrameWork(page: Page, cdp: CDPSession, ms: number): Promise<number[]> {
+  const events: TraceEvent[] = [];
+  cdp.on("Tracing.dataCollected", ({ value }) => events.push(...(value as TraceEvent[])));
+  const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
+  await cdp.send("Tracing.start", { traceConfig: { includedCategories: ["toplevel", "cc", "__metadata"] }, transferMode: "ReportEvents" });
+  await frameWork(page, ms);
+  await cdp.send("Tracing.end");
+  await complete;
+  const mains = events.filter((event) => event.name === "thread_name" && event.args?.name === "CrRendererMain");
+  const onThread = (main: TraceEvent, name: string) => events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === "X" && e.name === name);
+  // The page's renderer is the one that produced the frames.
+  const main = mains.reduce((best, candidate) => (onThread(candidate, "ProxyMain::BeginMainFrame").length > onThread(best, "ProxyMain::BeginMainFrame").length ? candidate : best));
+  const starts = onThread(main, "ProxyMain::BeginMainFrame").map((event) => event.ts).sort((a, b) => a - b);
+  const tasks = onThread(main, "ThreadControllerImpl::RunTask");
+  const work = starts.slice(0, -1).map(() => 0);
+  for (const task of tasks) {
+    const frame = starts.findLastIndex((start) => start <= task.ts);
+    if (frame >= 0 && frame < work.length) work[frame] = (work[frame] ?? 0) + (task.dur ?? 0) / 1000;
+  }
+  return work;
 }
 
 async function openApp(theme = "Ivory"): Promise<Page> {
@@ -79,13 +113,12 @@ test("metronome screen figures", async () => {
   const cdp = await session.context.newCDPSession(page);
   await cdp.send("Performance.enable");
   const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
-  const idleBefore = await metrics();
+  const idleWork = await tracedFrameWork(page, cdp, 3000);
   const idle = await frameWork(page, 3000);
-  const idleAfter = await metrics();
-  const idleTasks = (((idleAfter["TaskDuration"] ?? 0) - (idleBefore["TaskDuration"] ?? 0)) * 1000) / idle.length;
   await page.click(".start-stop");
   await page.waitForFunction(() => document.querySelector(".start-stop")?.textContent?.includes("Stop"));
   await page.waitForTimeout(500);
+  const work = await tracedFrameWork(page, cdp, SAMPLE_MS);
   const before = await metrics();
   const playing = await frameWork(page, SAMPLE_MS);
   const after = await metrics();
@@ -93,9 +126,11 @@ test("metronome screen figures", async () => {
   await page.click(".start-stop");
   await page.close();
 
+  const figures = (values: number[]) => `p95 ${percentile(values, 95).toFixed(2)} ms, median ${percentile(values, 50).toFixed(2)} ms`;
   const lines = [
-    `pendulum, playing: main-thread work per animation frame p95 ${percentile(playing, 95).toFixed(2)} ms, median ${percentile(playing, 50).toFixed(2)} ms over ${playing.length} frames (stopped: p95 ${percentile(idle, 95).toFixed(2)} ms, tasks ${idleTasks.toFixed(2)} ms per frame)`,
-    `  of which, per frame on average (Chromium's own counters): tasks ${perFrame("TaskDuration").toFixed(2)} ms, script ${perFrame("ScriptDuration").toFixed(2)} ms, style ${perFrame("RecalcStyleDuration").toFixed(2)} ms, layout ${perFrame("LayoutDuration").toFixed(2)} ms`,
+    `pendulum, playing: main-thread work per animation frame ${figures(work)} over ${work.length} frames (stopped: ${figures(idleWork)}); target p95 under 2 ms`,
+    `  frame start to rendering done, the work plus its waits: playing ${figures(playing)}, stopped ${figures(idle)}`,
+    `  per frame on average while playing (Chromium's own counters): tasks ${perFrame("TaskDuration").toFixed(2)} ms, script ${perFrame("ScriptDuration").toFixed(2)} ms, style ${perFrame("RecalcStyleDuration").toFixed(2)} ms, layout ${perFrame("LayoutDuration").toFixed(2)} ms`,
     `navigation to interactive metronome tab (local server, ${LOADS} loads): median ${percentile(times, 50).toFixed(0)} ms, worst ${Math.max(...times).toFixed(0)} ms`,
     `initial scripts gzip: ${(initialBytes / 1024).toFixed(1)} KB (${initial.join(", ")})`,
   ];

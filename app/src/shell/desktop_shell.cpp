@@ -1,7 +1,6 @@
 #include "shell/desktop_shell.h"
 
 #include <cstdio>
-#include <ctime>
 #include <stdexcept>
 
 #include "shell/assets.h"
@@ -29,10 +28,17 @@ GdkPixbuf* pixbuf(const std::vector<unsigned char>& png) {
 
 std::string app_directory(const char* base) { return std::string(base) + "/" + configuration::identifier; }
 
-// Posts once the first frame of the first page has been painted (two animation frames after load).
+// Posts once the page's first contentful paint is on record: the page's milestones in milliseconds
+// since its navigation began, and when that was (Unix time in milliseconds).
 constexpr const char* first_paint_script =
-    "addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() =>"
-    " window.webkit.messageHandlers.veltanoPainted.postMessage(0))));";
+    "new PerformanceObserver((list, observer) => {"
+    " if (!list.getEntriesByName('first-contentful-paint').length) return;"
+    " observer.disconnect();"
+    " const n = performance.getEntriesByType('navigation')[0] || {};"
+    " const paint = Object.fromEntries(performance.getEntriesByType('paint').map((e) => [e.name, e.startTime]));"
+    " window.webkit.messageHandlers.veltanoPainted.postMessage(JSON.stringify({"
+    " navigation: performance.timeOrigin, response: n.responseEnd, ...paint }));"
+    " }).observe({ type: 'paint', buffered: true });";
 
 // Without a GPU render node WebKit would composite through software GL, which costs about 100 ms
 // before the first paint and draws no faster than painting directly.
@@ -43,12 +49,6 @@ bool gpu_available() {
   while (const char* name = g_dir_read_name(devices)) found = found || g_str_has_prefix(name, "renderD");
   g_dir_close(devices);
   return found;
-}
-
-double monotonic_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 }  // namespace
@@ -94,8 +94,10 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
   if (options_.first_paint_probe) {
     webkit_user_content_manager_register_script_message_handler(content_, "veltanoPainted");
     g_signal_connect(content_, "script-message-received::veltanoPainted",
-                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer) {
-                       std::printf("first-paint-monotonic %.6f\n", monotonic_seconds());
+                     G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* milestones, gpointer) {
+                       char* page = jsc_value_to_string(webkit_javascript_result_get_js_value(milestones));
+                       std::printf("first-paint-page %s\n", page);
+                       g_free(page);
                        std::fflush(stdout);
                        gtk_main_quit();
                      }),

@@ -5,7 +5,7 @@ import { PyramidCase, type Finish } from "./pyramid";
 export { DRAWING, ENGRAVING, OPENING, PIVOT, SCALE } from "./geometry";
 export { Engraving } from "./engraving";
 export { MetalDefs, metalFilter } from "./metal";
-export { Pendulum } from "./pendulum";
+export { Pendulum, ROD_BOX } from "./pendulum";
 
 const FINISHES: Readonly<Record<ModelKey, Finish>> = { walnut: WALNUT, nocturne: NOCTURNE, aube: AUBE };
 

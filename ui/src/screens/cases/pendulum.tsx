@@ -4,6 +4,11 @@ import { PIVOT } from "./geometry";
 // The swinging parts over the case: rod, sliding weight and hub, all in the chosen metal.
 
 const ROD_TOP = 112;
+const HALF_WIDTH = 56; // the widest weight and the hub, with a little room
+const BOTTOM = PIVOT.y + 44; // the rod's lower end
+
+/** The box, in drawing units, that holds every swinging part at rest. */
+export const ROD_BOX = { x: PIVOT.x - HALF_WIDTH, y: ROD_TOP - 12, width: 2 * HALF_WIDTH, height: BOTTOM - (ROD_TOP - 12) } as const;
 
 function Classico() {
   return (

@@ -2,7 +2,7 @@
 // the tempo's vertical slider: drag the weight or use the keys.
 import { useLayoutEffect, useMemo, useRef } from "preact/hooks";
 import { maxTempo, minTempo, roundTempo } from "../../model/pattern";
-import { CasePicture, DRAWING, ENGRAVING_INK, Engraving, MetalDefs, Pendulum, PIVOT, SCALE } from "../cases";
+import { CasePicture, DRAWING, ENGRAVING_INK, Engraving, MetalDefs, Pendulum, PIVOT, ROD_BOX, SCALE } from "../cases";
 import { halfWidthAt } from "../cases/geometry";
 import { modelAt, normaliseDesign, type Design, type ModelKey } from "../design";
 import { shownTempo, useApp } from "../frame/context";
@@ -37,6 +37,17 @@ function Scale() {
 
 const VIEW_BOX = `0 0 ${DRAWING.width} ${DRAWING.height}`;
 
+// The rod's layer covers only the swinging parts: the compositor redraws all of it every frame.
+const ROD_VIEW_BOX = `${ROD_BOX.x} ${ROD_BOX.y} ${ROD_BOX.width} ${ROD_BOX.height}`;
+const percent = (part: number, whole: number) => `${(part / whole) * 100}%`;
+const ROD_PLACE = {
+  left: percent(ROD_BOX.x, DRAWING.width),
+  top: percent(ROD_BOX.y, DRAWING.height),
+  width: percent(ROD_BOX.width, DRAWING.width),
+  height: percent(ROD_BOX.height, DRAWING.height),
+  transformOrigin: `50% ${percent(PIVOT.y - ROD_BOX.y, ROD_BOX.height)}`,
+};
+
 // The case is the largest drawing on screen; a beat's render must not walk it again.
 function CaseLayer({ model, metal, text }: { model: ModelKey; metal: number; text: string }) {
   return (
@@ -52,7 +63,13 @@ function CaseLayer({ model, metal, text }: { model: ModelKey; metal: number; tex
 // (1 − cos πx) ÷ 2, the rod's path from one end to the other.
 const HALF_COSINE = "cubic-bezier(0.37, 0, 0.63, 1)";
 
-const reducedMotion = () => typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
+// One query object for the page's life: asking anew on every beat costs a style pass.
+let motionQuery: MediaQueryList | null = null;
+function reducedMotion(): boolean {
+  if (typeof matchMedia !== "function") return false;
+  motionQuery ??= matchMedia("(prefers-reduced-motion: reduce)");
+  return motionQuery.matches;
+}
 
 interface Drag {
   readonly pointer: number;
@@ -71,6 +88,7 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
   const tempo = still ?? shownTempo(app);
   const locked = screen.locked && (screen.view === "stage" || screen.view === "recital");
   const rod = useRef<SVGSVGElement>(null);
+  const swinging = useRef<Animation | null>(null);
   const drag = useRef<Drag | null>(null);
   const latest = useRef({ app, tempo });
   latest.current = { app, tempo };
@@ -81,7 +99,9 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
   useLayoutEffect(() => {
     const element = rod.current;
     if (!element) return;
-    for (const running of element.getAnimations?.() ?? []) running.cancel();
+    // The running swing is kept rather than looked up: getAnimations() would flush style first.
+    swinging.current?.cancel();
+    swinging.current = null;
     if (!beat || reducedMotion() || typeof element.animate !== "function") {
       element.style.transform = `rotate(${RESTING_ANGLE}deg)`;
       return;
@@ -90,7 +110,7 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
     const swing = swingFor(beat, studio.now() - studio.latency());
     const [before, on, after] = swing.angles;
     element.style.transform = `rotate(${after}deg)`;
-    element.animate(
+    swinging.current = element.animate(
       [
         { transform: `rotate(${before}deg)`, easing: HALF_COSINE },
         { transform: `rotate(${on}deg)`, easing: HALF_COSINE },
@@ -151,15 +171,13 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
   const caseLayer = useMemo(() => <CaseLayer model={model.key} metal={design.metal} text={design.text} />, [model.key, design.metal, design.text]);
   const weightY = tempoPosition(tempo);
   const rodParts = useMemo(() => <Pendulum angle={0} weightY={weightY} metal={design.metal} weight={design.weight} />, [weightY, design.metal, design.weight]);
-  const pivotX = `${(PIVOT.x / DRAWING.width) * 100}%`;
-  const pivotY = `${(PIVOT.y / DRAWING.height) * 100}%`;
   const rodLayer = (
     <svg
       class="metronome-rod"
-      viewBox={VIEW_BOX}
+      viewBox={ROD_VIEW_BOX}
       aria-hidden="true"
       ref={rod}
-      style={{ transformOrigin: `${pivotX} ${pivotY}`, transform: `rotate(${RESTING_ANGLE}deg)` }}
+      style={{ ...ROD_PLACE, transform: `rotate(${RESTING_ANGLE}deg)` }}
     >
       {rodParts}
     </svg>
