@@ -59,7 +59,7 @@ interface TraceEvent {
 // durations of its tasks from one frame's start (BeginMainFrame) to the next one's.
 async function tracedFrameWork(page: Page, cdp: CDPSession, ms: number): Promise<number[]> {
   const events: TraceEvent[] = [];
-  cdp.on("Tracing.dataCollected", ({ value }) => events.push(...(value as TraceEvent[])));
+  cdp.on("Tracing.dataCollected", ({ value }) => events.push(...(value as unknown as TraceEvent[])));
   const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
   await cdp.send("Tracing.start", { traceConfig: { includedCategories: ["toplevel", "cc", "__metadata"] }, transferMode: "ReportEvents" });
   await frameWork(page, ms);
@@ -73,7 +73,7 @@ async function tracedFrameWork(page: Page, cdp: CDPSession, ms: number): Promise
   const tasks = onThread(main, "ThreadControllerImpl::RunTask");
   const work = starts.slice(0, -1).map(() => 0);
   for (const task of tasks) {
-    const frame = starts.findLastIndex((start) => start <= task.ts);
+    const frame = starts.filter((start) => start <= task.ts).length - 1;
     if (frame >= 0 && frame < work.length) work[frame] = (work[frame] ?? 0) + (task.dur ?? 0) / 1000;
   }
   return work;
