@@ -179,7 +179,8 @@ void DesktopShell::on_destroy(GtkWidget*, gpointer self) {
   shell.window_ops_->forget();
   shell.bridge_->detach();
   shell.window_ = nullptr;
-  gtk_main_quit();
+  // The window also goes when the shell is torn down after its loop has already ended.
+  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 void DesktopShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
