@@ -33,6 +33,17 @@ def null_sink_peak(seconds):
         recorder.kill()
     samples = array.array("f", data[: len(data) // 4 * 4])
     return max((abs(x) for x in samples), default=0.0), len(samples) // 2
+
+
+def bundled_harness(config, script, folder):
+    """A page harness from ui/e2e/pages, bundled by the Vite config `config` as one classic script."""
+    subprocess.run(["npx", "vite", "build", "--config", config], cwd=os.path.join(ROOT, "ui"), check=True,
+                   env=dict(os.environ, HARNESS_OUT=folder, VITE_CONFIG_NATIVE_IGNORE_WARNING="true"),
+                   stdout=subprocess.DEVNULL)
+    with open(os.path.join(folder, script)) as bundled:
+        return bundled.read()
+
+
 BRIDGE = "const bridge = window.__VELTANO_BRIDGE__;"
 
 

@@ -6,7 +6,6 @@ Run by scripts/test as:
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -16,22 +15,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_test  # noqa: E402
 from desktop_test import App, null_sink_peak  # noqa: E402
 
-UI = os.path.join(desktop_test.ROOT, "ui")
-
-
-def build_harness(folder):
-    """The page harness (ui/e2e/pages/studioHarness.ts) bundled as one classic script."""
-    subprocess.run(["npx", "vite", "build", "--config", "e2e/desktop/harness.config.ts"], cwd=UI, check=True,
-                   env=dict(os.environ, HARNESS_OUT=folder), stdout=subprocess.DEVNULL)
-    with open(os.path.join(folder, "studio-harness.js")) as script:
-        return script.read()
-
 
 class PagePlayback(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.home = tempfile.mkdtemp(prefix="veltano-playback-")
-        harness = build_harness(os.path.join(cls.home, "harness"))
+        harness = desktop_test.bundled_harness("e2e/desktop/harness.config.ts", "studio-harness.js", os.path.join(cls.home, "harness"))
         cls.app = App(cls.home)
         cls.driver = cls.app.driver
         cls.driver.execute(harness + "\nreturn true;")

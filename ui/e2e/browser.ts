@@ -1,6 +1,7 @@
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
+import type { Server } from "node:net";
 import { join } from "node:path";
 import { chromium, type BrowserContext } from "playwright-core";
 import { preview, type PreviewServer } from "vite";
@@ -51,6 +52,20 @@ export async function launchChromium(): Promise<{ context: BrowserContext; close
   };
 }
 
+/** A Chromium session on a server already listening on the loopback; `close` stops both. */
+export async function sessionOn(address: ReturnType<Server["address"]>, closeServer: () => Promise<void>): Promise<BrowserSession> {
+  if (!address || typeof address === "string") throw new Error("the test server has no port");
+  const browser = await launchChromium();
+  return {
+    context: browser.context,
+    baseUrl: `http://127.0.0.1:${address.port}/`,
+    async close() {
+      await browser.close();
+      await closeServer();
+    },
+  };
+}
+
 // Serves dist/ (built by `npm run e2e`) on loopback and starts a headless Chromium on a fresh profile.
 export async function openSession(): Promise<BrowserSession> {
   const server: PreviewServer = await preview({
@@ -59,15 +74,5 @@ export async function openSession(): Promise<BrowserSession> {
     logLevel: "silent",
     preview: { host: "127.0.0.1", port: 0, strictPort: false },
   });
-  const address = server.httpServer.address();
-  if (!address || typeof address === "string") throw new Error("preview server has no port");
-  const browser = await launchChromium();
-  return {
-    context: browser.context,
-    baseUrl: `http://127.0.0.1:${address.port}/`,
-    async close() {
-      await browser.close();
-      await new Promise<void>((resolve) => server.httpServer.close(() => resolve()));
-    },
-  };
+  return sessionOn(server.httpServer.address(), () => new Promise<void>((resolve) => server.httpServer.close(() => resolve())));
 }

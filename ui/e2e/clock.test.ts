@@ -1,35 +1,29 @@
 // The "veltano-clock" processor in real Chromium, rendered offline at 48000 Hz.
-import { execFile } from "node:child_process";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { promisify } from "node:util";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { ClockMessage, SongConfig } from "../src/audio/messages";
 import { buildPacket, packSong } from "../src/model/packet";
 import { defaultPattern, type Pattern } from "../src/model/pattern";
-import { rendererPath } from "../tests/engine/renderer";
+import { Renderer } from "../tests/engine/renderer";
 import { openDevSession } from "./devSession";
 import type { ClockPlan } from "./pages/clockHarness";
 
-const run = promisify(execFile);
 const rate = 48000;
 
 let session: Awaited<ReturnType<typeof openDevSession>>;
 let page: Page;
-let directory: string;
+let renderer: Renderer;
 beforeAll(async () => {
   session = await openDevSession();
   page = await session.context.newPage();
   page.on("pageerror", (error) => console.error(error));
   await page.goto(`${session.baseUrl}e2e/pages/clock.html`);
   await page.waitForFunction(() => "renderClock" in window);
-  directory = await mkdtemp(join(tmpdir(), "veltano-clock-"));
+  renderer = await Renderer.open();
 });
 afterAll(async () => {
   await session?.close();
-  await rm(directory, { recursive: true, force: true });
+  await renderer?.close();
 });
 
 interface Rendered {
@@ -48,17 +42,6 @@ async function renderClock(plan: ClockPlan): Promise<Rendered> {
   return { click, left, right, messages: result.messages };
 }
 
-async function renderNative(packet: readonly number[], seconds: number) {
-  const base = join(directory, `native-${Math.random().toString(36).slice(2)}`);
-  await writeFile(`${base}.json`, JSON.stringify(packet));
-  const args = ["--packet", `${base}.json`, "--seconds", String(seconds), "--out", `${base}.wav`];
-  await run(rendererPath(), [...args, "--events", `${base}.events.json`, "--samples", `${base}.f32`]);
-  const raw = await readFile(`${base}.f32`);
-  const samples = new Float32Array(raw.buffer.slice(raw.byteOffset, raw.byteOffset + raw.byteLength));
-  const { events } = JSON.parse(await readFile(`${base}.events.json`, "utf8")) as { events: number[][] };
-  return { samples, events };
-}
-
 function largestDifference(a: Float32Array, b: Float32Array, from = 0): number {
   let worst = 0;
   for (let i = 0; i < b.length; i += 1) worst = Math.max(worst, Math.abs((a[from + i] as number) - (b[i] as number)));
@@ -72,7 +55,7 @@ describe("the clock processor in Chromium", () => {
   test("plays the default pattern as the native engine does, sample for sample", async () => {
     const pattern = defaultPattern();
     const seconds = 4;
-    const native = await renderNative(buildPacket(pattern) ?? [], seconds);
+    const native = await renderer.renderSamples("default-pattern", buildPacket(pattern) ?? [], seconds);
     const web = await renderClock({
       frames: seconds * rate,
       gain: pattern.volume,
@@ -85,7 +68,7 @@ describe("the clock processor in Chromium", () => {
 
   test("a start 0.08 s ahead is silent up to its frame and its first step carries the start time", async () => {
     const pattern = defaultPattern();
-    const native = await renderNative(buildPacket(pattern) ?? [], 1);
+    const native = await renderer.renderSamples("offset-start", buildPacket(pattern) ?? [], 1);
     const web = await renderClock({ frames: rate, gain: pattern.volume, start: { ...plain(pattern), run: 1, start: 0.08 } });
     const startFrame = 0.08 * rate;
     expect(web.click.subarray(0, startFrame).every((sample) => sample === 0)).toBe(true);
@@ -105,7 +88,7 @@ describe("the clock processor in Chromium", () => {
     const songs = [first, second];
     const program: SongConfig[] = songs.map((song) => ({ ...packSong(song), level: song.volume }));
     const seconds = 8;
-    const native = await renderNative(buildPacket(first, songs) ?? [], seconds);
+    const native = await renderer.renderSamples("two-song-setlist", buildPacket(first, songs) ?? [], seconds);
     const web = await renderClock({
       frames: seconds * rate,
       gain: 1,

@@ -1,5 +1,5 @@
 import { createServer } from "vite";
-import { launchChromium, type BrowserSession } from "./browser";
+import { sessionOn, type BrowserSession } from "./browser";
 
 // The interface's sources through the Vite dev server (with its /core.wasm and /worklet.js), so
 // pages under e2e/pages can import the audio modules directly.
@@ -10,15 +10,6 @@ export async function openDevSession(): Promise<BrowserSession> {
     server: { host: "127.0.0.1", port: 0, strictPort: false, hmr: false, watch: null },
   });
   await server.listen();
-  const address = server.httpServer?.address();
-  if (!address || typeof address === "string") throw new Error("dev server has no port");
-  const browser = await launchChromium();
-  return {
-    context: browser.context,
-    baseUrl: `http://127.0.0.1:${address.port}/`,
-    async close() {
-      await browser.close();
-      await server.close();
-    },
-  };
+  if (!server.httpServer) throw new Error("the dev server did not start");
+  return sessionOn(server.httpServer.address(), () => server.close());
 }

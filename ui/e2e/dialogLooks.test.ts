@@ -1,7 +1,6 @@
 // The rhythm dialog, the rhythm editor and the collection at two window sizes in two themes:
 // screenshots to look at, nothing overflowing, the accessibility audit, keys and focus return.
 import { mkdirSync } from "node:fs";
-import { createRequire } from "node:module";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, test } from "vitest";
@@ -9,6 +8,7 @@ import type { Design } from "../src/screens/design";
 import type { DialogName } from "../src/screens/frame/context";
 import type { BrowserSession } from "./browser";
 import { openDevSession } from "./devSession";
+import { audit, settle } from "./looks";
 import { openFrame } from "./frameSession";
 
 const SHOTS = join(process.cwd(), "test-results", "dialogs");
@@ -16,8 +16,8 @@ const SIZES = [
   [375, 600],
   [1160, 820],
 ] as const;
+const FACES = ["16px Figtree", "16px 'EB Garamond'"];
 const THEMES = ["Ivory", "Night"] as const;
-const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
 // Each dialog with the button of the screen that opens it.
 const DIALOGS: readonly { name: DialogName; opener: string; body: string }[] = [
@@ -40,31 +40,12 @@ afterAll(async () => {
   await session?.close();
 });
 
-async function settle(page: Page): Promise<void> {
-  await page.evaluate(async () => {
-    await Promise.all(["16px Figtree", "16px 'EB Garamond'"].map((font) => document.fonts.load(font)));
-    await document.fonts.ready;
-  });
-  await page.waitForTimeout(120);
-}
-
 // A second track and a saved collection, so every kind of row is on screen.
 async function furnish(page: Page): Promise<void> {
   await page.evaluate((cabinet) => {
     window.app.setSettings({ cabinet, design: cabinet[0] });
     window.app.patch({ tracks: [...window.app.pattern.tracks, { steps: [0, 1, 0, 1], sound: 25, gain: 0.7 }] });
   }, CABINET);
-}
-
-async function audit(page: Page): Promise<string[]> {
-  if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: axePath });
-  return page.evaluate(async () => {
-    const axe = (window as unknown as { axe: { run(context: Element): Promise<{ violations: { id: string; impact: string; nodes: { target: string[] }[] }[] }> } }).axe;
-    const result = await axe.run(document.querySelector(".dialog") ?? document.body);
-    return result.violations
-      .filter((violation) => violation.impact === "serious" || violation.impact === "critical")
-      .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
-  });
 }
 
 // How far the dialog's content runs past its own box sideways.
@@ -84,9 +65,9 @@ test("each dialog in both sizes and themes: screenshots, no sideways overflow, n
         await page.waitForSelector(dialog.body);
         // The pointer away from the dialog, so no control shows its hover look.
         await page.mouse.move(0, 0);
-        await settle(page);
+        await settle(page, FACES);
         await page.screenshot({ path: join(SHOTS, `${dialog.name}-${width}x${height}-${theme}.png`) });
-        expect([dialog.name, width, theme, await sideOverflow(page), await audit(page)]).toEqual([dialog.name, width, theme, 0, []]);
+        expect([dialog.name, width, theme, await sideOverflow(page), await audit(page, ".dialog")]).toEqual([dialog.name, width, theme, 0, []]);
         // The end of a dialog taller than the window.
         if (await page.evaluate(() => document.querySelector(".dialog")!.scrollHeight > document.querySelector(".dialog")!.clientHeight)) {
           await page.evaluate(() => document.querySelector(".dialog")!.scrollTo(0, 1e6));

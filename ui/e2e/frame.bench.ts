@@ -66,14 +66,17 @@ async function tracedFrameWork(page: Page, cdp: CDPSession, ms: number): Promise
   await cdp.send("Tracing.end");
   await complete;
   const mains = events.filter((event) => event.name === "thread_name" && event.args?.name === "CrRendererMain");
-  const onThread = (main: TraceEvent, name: string) => events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === "X" && e.name === name);
+  const onThread = (main: TraceEvent, name: string) =>
+    events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === "X" && e.name === name).sort((a, b) => a.ts - b.ts);
   // The page's renderer is the one that produced the frames.
-  const main = mains.reduce((best, candidate) => (onThread(candidate, "ProxyMain::BeginMainFrame").length > onThread(best, "ProxyMain::BeginMainFrame").length ? candidate : best));
-  const starts = onThread(main, "ProxyMain::BeginMainFrame").map((event) => event.ts).sort((a, b) => a - b);
-  const tasks = onThread(main, "ThreadControllerImpl::RunTask");
+  const [starts] = mains.map((main) => onThread(main, "ProxyMain::BeginMainFrame")).sort((a, b) => b.length - a.length);
+  if (!starts?.length) throw new Error("the trace holds no frames");
+  const main = mains.find((thread) => thread.pid === starts[0]?.pid && thread.tid === starts[0]?.tid) as TraceEvent;
+  // Tasks and frame starts both in time order: each task belongs to the last frame begun before it.
   const work = starts.slice(0, -1).map(() => 0);
-  for (const task of tasks) {
-    const frame = starts.filter((start) => start <= task.ts).length - 1;
+  let frame = -1;
+  for (const task of onThread(main, "ThreadControllerImpl::RunTask")) {
+    while (frame + 1 < starts.length && (starts[frame + 1]?.ts ?? Infinity) <= task.ts) frame += 1;
     if (frame >= 0 && frame < work.length) work[frame] = (work[frame] ?? 0) + (task.dur ?? 0) / 1000;
   }
   return work;

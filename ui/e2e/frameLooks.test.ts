@@ -1,12 +1,12 @@
 // Every layout at the three window sizes in three themes: screenshots to look at, nothing
 // overlapping or overflowing, an accessibility audit and a keyboard path through every control.
 import { mkdirSync } from "node:fs";
-import { createRequire } from "node:module";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { BrowserSession } from "./browser";
 import { openDevSession } from "./devSession";
+import { audit, settle } from "./looks";
 import { LAYOUTS, openFrame, showLayout } from "./frameSession";
 
 const SHOTS = join(process.cwd(), "test-results", "frame");
@@ -15,9 +15,9 @@ const SIZES = [
   [1160, 820],
   [1920, 1080],
 ] as const;
+const FACES = ["16px Figtree", "16px 'EB Garamond'", "40px 'Bodoni Moda'"];
 const THEMES = ["Ivory", "Wood", "Night"] as const;
 const CONTROLS = "button, input, select, [role=slider], [tabindex='0']";
-const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
 let session: BrowserSession;
 beforeAll(async () => {
@@ -27,14 +27,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await session?.close();
 });
-
-async function settle(page: Page): Promise<void> {
-  await page.evaluate(async () => {
-    await Promise.all(["16px Figtree", "16px 'EB Garamond'", "40px 'Bodoni Moda'"].map((font) => document.fonts.load(font)));
-    await document.fonts.ready;
-  });
-  await page.waitForTimeout(120);
-}
 
 // Pairs of visible controls whose boxes cross, and how far the page runs past the window's width.
 async function layoutFaults(page: Page): Promise<{ overlaps: string[]; overflow: number }> {
@@ -70,7 +62,7 @@ test("every layout in every size and theme: screenshots, no overlap, no sideways
       for (const view of LAYOUTS) {
         await page.evaluate(() => window.app.setView("pendulum"));
         await showLayout(page, view);
-        await settle(page);
+        await settle(page, FACES);
         await page.screenshot({ path: join(SHOTS, `${view}-${width}x${height}-${theme}.png`) });
         const faults = await layoutFaults(page);
         if (theme === "Ivory") expect([view, width, await audit(page)]).toEqual([view, width, []]);
@@ -80,7 +72,7 @@ test("every layout in every size and theme: screenshots, no overlap, no sideways
       await page.evaluate(() => window.app.setView("pendulum"));
       await page.click(".start-stop");
       await page.waitForFunction(() => window.screenBeats.length >= 2, undefined, { timeout: 10_000 });
-      await settle(page);
+      await settle(page, FACES);
       await page.screenshot({ path: join(SHOTS, `running-${width}x${height}-${theme}.png`) });
       expect(await layoutFaults(page)).toEqual({ overlaps: [], overflow: 0 });
       await page.click(".pad-stop");
@@ -88,17 +80,6 @@ test("every layout in every size and theme: screenshots, no overlap, no sideways
     }
   }
 });
-
-async function audit(page: Page): Promise<string[]> {
-  if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: axePath });
-  return page.evaluate(async () => {
-    const axe = (window as unknown as { axe: { run(context: Document): Promise<{ violations: { id: string; impact: string; nodes: { target: string[] }[] }[] }> } }).axe;
-    const result = await axe.run(document);
-    return result.violations
-      .filter((violation) => violation.impact === "serious" || violation.impact === "critical")
-      .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
-  });
-}
 
 test("each layout passes the accessibility audit in each theme, stopped and running, with a dialog open", async () => {
   for (const theme of THEMES) {

@@ -1,17 +1,11 @@
 // The audio-thread processor's song logic over core.wasm and the native engine are one engine: the
 // same songs give the same samples and the same step, song and end events at 48000 Hz.
-import { execFile } from "node:child_process";
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import { buildPacket, packSong } from "../src/model/packet";
 import { defaultPattern, type Pattern } from "../src/model/pattern";
 import { playClock, songsOf } from "./audio/nodeCore";
-import { rendererPath } from "./engine/renderer";
+import { Renderer } from "./engine/renderer";
 
-const run = promisify(execFile);
 const rate = 48000;
 const seconds = 9;
 
@@ -108,27 +102,16 @@ const cases: Record<string, { packet: number[]; single?: Pattern }> = {
   "a modelled map with tempo points and a count-in": { packet: buildPacket(mapped) ?? [], single: mapped },
 };
 
-let directory: string;
+let renderer: Renderer;
 beforeAll(async () => {
-  directory = await mkdtemp(join(tmpdir(), "veltano-web-cross-"));
+  renderer = await Renderer.open();
 });
 afterAll(async () => {
-  await rm(directory, { recursive: true, force: true });
+  await renderer?.close();
 });
 
-async function renderNative(name: string, packet: readonly number[]) {
-  const base = join(directory, name.replace(/\W/g, "_"));
-  await writeFile(`${base}.json`, JSON.stringify(packet));
-  const args = ["--packet", `${base}.json`, "--seconds", String(seconds), "--out", `${base}.wav`];
-  await run(rendererPath(), [...args, "--events", `${base}.events.json`, "--samples", `${base}.f32`]);
-  const raw = await readFile(`${base}.f32`);
-  const samples = new Float32Array(raw.buffer.slice(raw.byteOffset, raw.byteOffset + raw.byteLength));
-  const { events } = JSON.parse(await readFile(`${base}.events.json`, "utf8")) as { events: number[][] };
-  return { samples, events };
-}
-
 test.each(Object.entries(cases))("%s: every sample and event as the native engine", async (name, { packet, single }) => {
-  const native = await renderNative(name, packet);
+  const native = await renderer.renderSamples(name, packet, seconds);
   const songs = songsOf(packet);
   // A single song plays at level 1 behind the gain node; a setlist carries its levels.
   const start = single

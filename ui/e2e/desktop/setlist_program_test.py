@@ -6,7 +6,6 @@ Run by scripts/test as:
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -19,20 +18,11 @@ import desktop_test  # noqa: E402
 from desktop_test import App, null_sink_peak  # noqa: E402
 
 
-def build_harness(folder):
-    """The setlist harness (ui/e2e/pages/programHarness.ts) bundled as one classic script."""
-    subprocess.run(["npx", "vite", "build", "--config", "e2e/desktop/programHarness.config.ts"], cwd=UI, check=True,
-                   env=dict(os.environ, HARNESS_OUT=folder, VITE_CONFIG_NATIVE_IGNORE_WARNING="true"),
-                   stdout=subprocess.DEVNULL)
-    with open(os.path.join(folder, "program-harness.js")) as script:
-        return script.read()
-
-
 class SetlistInTheApplication(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.home = tempfile.mkdtemp(prefix="veltano-setlist-")
-        cls.harness = build_harness(os.path.join(cls.home, "harness"))
+        cls.harness = desktop_test.bundled_harness("e2e/desktop/programHarness.config.ts", "program-harness.js", os.path.join(cls.home, "harness"))
 
     @classmethod
     def tearDownClass(cls):

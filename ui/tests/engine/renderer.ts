@@ -48,18 +48,32 @@ export class Renderer {
 
   /** Renders a packet for `seconds` and returns the events the engine reported. */
   async render(name: string, packet: readonly number[], seconds: number): Promise<Rendered> {
+    return this.run(name, packet, seconds, false, async (base) => JSON.parse(await readFile(`${base}.events.json`, "utf8")) as Rendered);
+  }
+
+  /** The same, with the engine's float samples. */
+  async renderSamples(name: string, packet: readonly number[], seconds: number): Promise<Rendered & { samples: Float32Array }> {
+    return this.run(name, packet, seconds, true, async (base) => {
+      const raw = await readFile(`${base}.f32`);
+      const samples = new Float32Array(raw.buffer.slice(raw.byteOffset, raw.byteOffset + raw.byteLength));
+      return { ...(JSON.parse(await readFile(`${base}.events.json`, "utf8")) as Rendered), samples };
+    });
+  }
+
+  private async run<T>(name: string, packet: readonly number[], seconds: number, samples: boolean, read: (base: string) => Promise<T>): Promise<T> {
     await this.acquire();
     const base = join(this.directory, name.replace(/[^\w.-]/g, "_"));
+    const outputs = samples ? ["json", "wav", "events.json", "f32"] : ["json", "wav", "events.json"];
     try {
       await writeFile(`${base}.json`, JSON.stringify(packet));
-      const args = ["--packet", `${base}.json`, "--seconds", String(seconds), "--out", `${base}.wav`];
-      await run(this.tool, [...args, "--events", `${base}.events.json`]).catch((error: unknown) => {
+      const args = ["--packet", `${base}.json`, "--seconds", String(seconds), "--out", `${base}.wav`, "--events", `${base}.events.json`];
+      await run(this.tool, samples ? [...args, "--samples", `${base}.f32`] : args).catch((error: unknown) => {
         const stderr = (error as { stderr?: string }).stderr ?? "";
         throw new Error(`veltano-render refused ${name}: ${stderr.trim() || String(error)}`);
       });
-      return JSON.parse(await readFile(`${base}.events.json`, "utf8")) as Rendered;
+      return await read(base);
     } finally {
-      await Promise.all(["json", "wav", "events.json"].map((suffix) => rm(`${base}.${suffix}`, { force: true })));
+      await Promise.all(outputs.map((suffix) => rm(`${base}.${suffix}`, { force: true })));
       this.release();
     }
   }
