@@ -200,6 +200,58 @@ TEST(Transport, SpeedTrainerStopsAtItsLimitInBothDirections) {
   }
 }
 
+// A bar starts from the tempo the bar before it ended with; the trainer steps from there, and only
+// then do the bar's own rows apply. Tempi are those of each bar's downbeat from bar 0 on.
+TEST(Transport, SpeedTrainerStepsFromTheTempoTheBarEndedWith) {
+  struct Case {
+    const char* what;
+    SongSpec song;
+    std::vector<double> bar_tempi;
+  };
+  const MapSpec bar_0{0, 1200, 4, 4, 0};
+  const Case cases[] = {
+      {"a point on step 0, then a falling trainer",
+       {.ramp10 = -270, .limit10 = 600, .map = {bar_0, {0, 1830, 0, 0, 0}}},
+       {183, 156, 129, 102, 75, 60, 60}},
+      {"a point on step 1, then a rising trainer up to its limit, after a count-in",
+       {.count = 1, .ramp10 = 50, .limit10 = 1200, .map = {bar_0, {0, 1000, 0, 1, 0}}},
+       {120, 105, 110, 115, 120, 120}},
+      {"a point above the limit of a rising trainer goes to the limit",
+       {.ramp10 = 50, .limit10 = 1300, .map = {bar_0, {0, 1500, 0, 2, 0}}},
+       {120, 130, 130}},
+      {"a point below the limit of a falling trainer goes to the limit",
+       {.ramp10 = -50, .limit10 = 800, .map = {bar_0, {0, 700, 0, 2, 0}}},
+       {120, 80, 80}},
+      {"every 2: a point in bar 1, then the step at bar 2",
+       {.ramp10 = 50, .every = 2, .map = {bar_0, {1, 1000, 0, 2, 0}}},
+       {120, 120, 105, 105, 110, 110}},
+      {"a point bending the last step, then a rising trainer",
+       {.ramp10 = 50, .map = {bar_0, {0, 600, 0, 3, 500000000}}},
+       {120, 65, 70, 75}},
+      {"a point on the last step, then a falling trainer down to its limit",
+       {.ramp10 = -100, .limit10 = 700, .map = {bar_0, {0, 1000, 0, 3, 0}}},
+       {120, 90, 80, 70, 70}},
+      {"every 3 in a 3-step bar bent in its last step",
+       {.ramp10 = 50, .every = 3, .map = {{0, 1000, 3, 4, 0}, {0, 800, 0, 2, 500000000}}},
+       {100, 80, 80, 85, 85, 85, 90}},
+      {"a bar row in the next bar replaces the step",
+       {.ramp10 = 50, .map = {bar_0, {0, 600, 0, 3, 500000000}, {1, 900, 4, 4, 0}}},
+       {120, 90, 95, 100}},
+      {"a point on the next bar's downbeat replaces the step",
+       {.ramp10 = 50, .map = {bar_0, {0, 900, 0, 2, 0}, {1, 1500, 0, 0, 0}}},
+       {120, 150, 155}},
+  };
+  for (const Case& c : cases) {
+    RenderedStream stream(pack(c.song));
+    ASSERT_TRUE(stream) << c.what;
+    std::vector<double> tempi;
+    for (const auto& e : stream.events_over(40 * 48000)) {
+      if (e.beat == 0 && e.bar >= 0 && tempi.size() < c.bar_tempi.size()) tempi.push_back(e.bpm);
+    }
+    EXPECT_EQ(tempi, c.bar_tempi) << c.what;
+  }
+}
+
 // The steps of bars 0–9 that sound, as a bit string.
 std::string sounding_steps(const SongSpec& song) {
   RenderedStream stream(pack(song));

@@ -6,6 +6,7 @@ import { buildPacket } from "../src/model/packet";
 import { defaultPattern, roundTempo, validatePattern, type MapRow, type Pattern } from "../src/model/pattern";
 import { endEvent, songEvent, songTimeline, stepEvent } from "./engine/expectedEvents";
 import { Renderer, type EngineEvent, type Rendered } from "./engine/renderer";
+import { trainerCases } from "./engine/trainerCases";
 
 const frame = 1 / 48000;
 
@@ -196,4 +197,8 @@ test.each(handMade)("the engine plays %s as the model times it", async (name, so
 test("the engine keeps a tempo point from inside the last step of a row's first bar", async () => {
   const song = pattern({ map: [[0, 120, 4, 4, [[3.5, 60]]]] });
   expect(await crossCheck("last-step tempo point", [song], 3)).toEqual([]);
+});
+
+test.each(trainerCases)("the engine steps the speed trainer as the model does: $name", async ({ name, pattern, barTempi }) => {
+  expect(await crossCheck(name, [pattern], barTempi.length)).toEqual([]);
 });

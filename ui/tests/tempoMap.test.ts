@@ -1,5 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { barAt, barSeconds, checkTempoMap, defaultPattern, rescaleMap, type MapRow } from "../src/model/pattern";
+import { trainerCases } from "./engine/trainerCases";
 
 const rows = (count: number): MapRow[] => Array.from({ length: count }, (_, bar): MapRow => [bar, 120, 4, 4]);
 
@@ -64,6 +65,21 @@ describe("barAt", () => {
   test("rows without accents use one group of their beats", () => {
     expect(barAt({ ...mapped, accents: null }, 2).steps).toEqual([2, 1, 1, 1, 1, 1]);
   });
+
+  test.each(trainerCases)("with the speed trainer, $name", ({ pattern, barTempi }) => {
+    expect(barTempi.map((_, bar) => barAt(pattern, bar).bpm)).toEqual(barTempi);
+  });
+
+  test.each([
+    [2, 1, 80],
+    [2, 4, 70],
+    [3, 5, 70],
+    [4, 0, 73],
+    [4, 3, 73],
+  ])("with a trainer every 2 bars, bar %s beat %s plays at %s", (bar, beat, bpm) => {
+    // Bar 2 is a trainer bar, but its row's own tempo and changes apply; bar 4 steps from the last change.
+    expect(barAt({ ...mapped, ramp: 3, every: 2 }, bar, beat).bpm).toBe(bpm);
+  });
 });
 
 describe("rescaleMap", () => {
@@ -80,6 +96,10 @@ describe("rescaleMap", () => {
     });
     expect(rescaleMap(mapped, 1000, 0, 0)).toMatchObject({ bpm: 400 });
     expect(mapped.map[1]?.[1]).toBe(80);
+  });
+
+  test("the ratio is taken against the map's own tempo, not the trainer's", () => {
+    expect(rescaleMap({ ...mapped, ramp: 10, every: 1 }, 140, 3, 0)).toEqual(rescaleMap(mapped, 140, 3, 0));
   });
 
   test("without a map only the tempo is rounded", () => {

@@ -83,6 +83,19 @@ const cases: Record<string, { packet: number[]; single?: Pattern }> = {
       ],
     }),
   },
+  "speed trainer after tempo points": {
+    packet: song({
+      ramp: -4.5,
+      every: 1,
+      limit: 60,
+      map: [
+        [0, 1200, 4, 4, 0],
+        [0, 1830, 0, 1, 0],
+        [1, 1000, 3, 4, 0],
+        [1, 1400, 0, 2, 500000000],
+      ],
+    }),
+  },
   "dense 400 bpm sixty-fourths": {
     packet: song({
       bpm: 400,

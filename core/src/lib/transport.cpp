@@ -94,12 +94,20 @@ void Transport::apply_map(bool reloaded) {
       }
     } else if (row_bar == now && row.mask_or_fraction != 0 && row.den_or_whole == beat) {
       bends[bend_count++] = Bend{row.mask_or_fraction, row.bpm10};
-    } else if ((reloaded && row_bar < now) || (row_bar == now && row.den_or_whole <= beat) ||
-               (row_bar + 1 == now && beat == 0)) {
-      // The last case carries a point inside the bar's last step into the bars after it,
-      // as a reload would.
+    } else if ((reloaded && row_bar < now) || (row_bar == now && row.den_or_whole <= beat)) {
       pattern.bpm10 = row.bpm10;
     }
+  }
+}
+
+// A bar's tempo points are applied again at the next downbeat: a point inside the bar's last step
+// only bent that step, and the bar's last point is the tempo the next bar starts from, as a reload
+// would find it. Runs before the speed trainer, which steps from that tempo.
+void Transport::carry_tempo_points() {
+  const int64_t previous = int64_t{bar} - 1;
+  for (size_t r = 0; r < map_count; ++r) {
+    const MapRow& row = map[r];
+    if (row.is_tempo_point() && int64_t{row.bar} == previous) pattern.bpm10 = row.bpm10;
   }
 }
 
@@ -119,11 +127,14 @@ void Transport::prepare_step(size_t i) {
   }
   bend_count = 0;
   if (bar >= 0) {
-    if (beat == 0 && bar != 0 && bar % trainer.every == 0 && trainer.ramp != 0) {
-      const auto t = clamp_to<int64_t>(int64_t{pattern.bpm10} + trainer.ramp, 100, 4000);
-      const auto next = static_cast<uint32_t>(t);
-      pattern.bpm10 =
-          trainer.ramp > 0 ? std::min(next, trainer.limit) : std::max(next, trainer.limit);
+    if (beat == 0 && bar != 0) {
+      carry_tempo_points();
+      if (bar % trainer.every == 0 && trainer.ramp != 0) {
+        const auto t = clamp_to<int64_t>(int64_t{pattern.bpm10} + trainer.ramp, 100, 4000);
+        const auto next = static_cast<uint32_t>(t);
+        pattern.bpm10 =
+            trainer.ramp > 0 ? std::min(next, trainer.limit) : std::max(next, trainer.limit);
+      }
     }
     apply_map(reloaded);
   }

@@ -75,6 +75,7 @@ struct Transport {
  private:
   bool tick(float* out, size_t i, size_t n);
   void prepare_step(size_t i);
+  void carry_tempo_points();
   void apply_map(bool reloaded);
   void start_voice(uint64_t slot, double gain);
   void mix(float* out, size_t k, const float* bank);

@@ -63,20 +63,44 @@ function mapRowIndex(map: readonly MapRow[], bar: number): number {
   return found;
 }
 
-/** Tempo, meter and accents in force at a position; `beat` may be fractional. */
+/** The row's own tempo: its changes apply up to the beat in its first bar, all of them after it. */
+function rowTempo(row: MapRow, bar: number, beat: number): number {
+  let bpm = row[1];
+  for (const [position, changeBpm] of rowChanges(row)) {
+    if (bar > row[0] || position <= beat) bpm = changeBpm;
+  }
+  return bpm;
+}
+
+/**
+ * The speed trainer's tempo at `bar`, stepping from `endTempo`, the tempo that bar `from` ended
+ * with: one step at every positive multiple of `every` after `from`. A step never passes the limit, so a tempo
+ * already beyond it goes to the limit at its first step. Counted in tenths, as the engine does.
+ */
+function trainedTempo(pattern: Pattern, endTempo: number, from: number, bar: number): number {
+  const steps = Math.floor(bar / pattern.every) - Math.floor(from / pattern.every);
+  if (pattern.ramp === 0 || steps === 0) return endTempo;
+  const tenths = Math.round(endTempo * 10) + steps * pattern.ramp * 10;
+  const limit = Math.round(pattern.limit * 10);
+  return (pattern.ramp > 0 ? Math.min(tenths, limit) : Math.max(tenths, limit)) / 10;
+}
+
+/**
+ * Tempo, meter and accents in force at a position; `beat` may be fractional. The tempo is the one
+ * played: a map row's first bar keeps the row's own tempo, and every later bar starts from the
+ * tempo the one before it ended with, stepped by the speed trainer.
+ */
 export function barAt(pattern: Pattern, bar = 0, beat = 0): BarInfo {
   const at = Math.max(0, bar);
   const main = pattern.tracks[0]?.steps ?? [];
   if (pattern.map.length === 0) {
-    return { bpm: pattern.bpm, n: main.length, den: pattern.den, steps: main, printed: at };
+    const bpm = trainedTempo(pattern, pattern.bpm, 0, at);
+    return { bpm, n: main.length, den: pattern.den, steps: main, printed: at };
   }
   const index = mapRowIndex(pattern.map, at);
   const row = pattern.map[index] as MapRow;
-  const [rowBar, rowBpm, beats, den] = row;
-  let bpm = rowBpm;
-  for (const [position, changeBpm] of rowChanges(row)) {
-    if (at > rowBar || position <= beat) bpm = changeBpm;
-  }
+  const [rowBar, , beats, den] = row;
+  const bpm = trainedTempo(pattern, rowTempo(row, at, beat), rowBar, at);
   const grouping = pattern.accents?.[index] ?? [beats];
   // A score lists a printed measure for every played bar; past its end the bar stands for itself.
   const printed = pattern.score?.order[at] ?? at;
@@ -92,7 +116,11 @@ export function rescaleMap(
 ): { bpm: number } | { map: MapRow[]; bpm: number } {
   const target = roundTempo(newBpm);
   if (pattern.map.length === 0) return { bpm: target };
-  const ratio = target / barAt(pattern, bar, beat).bpm;
+  // Against the map's own tempo, not the trainer's: a playing engine takes the changed map up again
+  // from its own tempi, so the new tempo is the one then played.
+  const at = Math.max(0, bar);
+  const playing = pattern.map[mapRowIndex(pattern.map, at)] as MapRow;
+  const ratio = target / rowTempo(playing, at, beat);
   const scale = (bpm: number): number => roundTempo(bpm * ratio);
   const map = pattern.map.map((row): MapRow => {
     const [rowBar, bpm, beats, den] = row;
