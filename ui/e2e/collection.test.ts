@@ -2,7 +2,7 @@
 // method, saving and the saved collection over the real storage.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Design } from "../src/screens/design";
+import type { Design } from "../src/model/metronomeDesigns";
 import type { BrowserSession } from "./browser";
 import { openDevSession } from "./devSession";
 import { openFrame } from "./frameSession";

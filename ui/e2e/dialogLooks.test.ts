@@ -4,7 +4,7 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Design } from "../src/screens/design";
+import type { Design } from "../src/model/metronomeDesigns";
 import type { DialogName } from "../src/screens/frame/context";
 import type { BrowserSession } from "./browser";
 import { openDevSession } from "./devSession";

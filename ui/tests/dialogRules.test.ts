@@ -3,7 +3,7 @@ import { typedEngraving } from "../src/screens/collection/engravingInput";
 import { modelFromQuery } from "../src/screens/collection/modelQuery";
 import { swipeStep, turnModel } from "../src/screens/collection/swipe";
 import { parseGrouping } from "../src/screens/editor/groupingText";
-import { engravingText } from "../src/screens/design";
+import { engravingText } from "../src/model/metronomeDesigns";
 
 describe("grouping text", () => {
   test.each([

@@ -1,7 +1,7 @@
 import { roundTempo } from "../model/pattern";
-import { normaliseCabinet, normaliseDesign, type Design } from "../screens/design";
-import { chooseLanguage, isLanguageCode, type LanguageCode } from "../screens/texts/languages";
-import { THEMES, type ThemeName } from "../screens/themes";
+import { normaliseCabinet, normaliseDesign, type Design } from "../model/metronomeDesigns";
+import { chooseLanguage, isLanguageCode, type LanguageCode } from "../model/languages";
+import { THEMES, type ThemeName } from "../model/themes";
 import { STORED } from "./keys";
 import { readStored, writeStored } from "./stored";
 

@@ -1,7 +1,7 @@
 // The instrument collection: a working copy of the design on a live preview, the three editions,
 // finishes, weights and engraving, and the saved collection.
 import { useRef, useState } from "preact/hooks";
-import { defaultDesign, engravingText, METALS, MODELS, modelAt, normaliseDesign, saveToCabinet, sameDesign, WEIGHTS, type Design } from "../design";
+import { defaultDesign, engravingText, METALS, MODELS, designModelAt, normaliseDesign, saveToCabinet, sameDesign, WEIGHTS, type Design } from "../../model/metronomeDesigns";
 import { useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
 import { Metronome } from "../metro/metronome";
@@ -21,7 +21,7 @@ function startingDesign(current: Design | undefined): Design {
 }
 
 export function designLine(design: Design): string {
-  const model = modelAt(design.model);
+  const model = designModelAt(design.model);
   return `${model.finish} · ${METALS[design.metal]?.name ?? ""} · ${WEIGHTS[design.weight] ?? ""}`;
 }
 
@@ -33,7 +33,7 @@ export function CollectionDialog() {
   const press = useRef<{ x: number; y: number; pointer: number } | null>(null);
   const cabinet = settings.cabinet ?? [];
   const current = settings.design ?? defaultDesign(0);
-  const model = modelAt(working.model);
+  const model = designModelAt(working.model);
 
   // A new model takes its own finish and weight; the engraving stays.
   const chooseModel = (index: number) => setWorking((design) => ({ ...defaultDesign(index), text: design.text }));
@@ -141,7 +141,7 @@ export function CollectionDialog() {
         ) : null}
         <ul>
           {cabinet.map((design, index) => {
-            const name = design.text || modelAt(design.model).name;
+            const name = design.text || designModelAt(design.model).name;
             return (
               <li key={`${index}-${design.model}-${design.metal}-${design.weight}-${design.text}`} class="cabinet-entry">
                 <div class="cabinet-picture">

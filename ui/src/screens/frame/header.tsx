@@ -1,11 +1,11 @@
-import { PRODUCT_NAME, modelAt } from "../design";
+import { PRODUCT_NAME, designModelAt } from "../../model/metronomeDesigns";
 import { TABS, useApp, shownTempo } from "./context";
 import { Icon } from "./icons";
 
 export function Header() {
   const app = useApp();
   const { t, screen } = app;
-  const model = modelAt(app.settings.design?.model ?? 0);
+  const model = designModelAt(app.settings.design?.model ?? 0);
   return (
     <header class="header">
       <div class="header-side">

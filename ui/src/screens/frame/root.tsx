@@ -2,7 +2,7 @@
 // context to every panel.
 import type { ComponentChildren } from "preact";
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import { desktopBridge } from "../../audio/nativeHost";
+import { desktopBridge } from "../../host/desktopBridge";
 import { Studio, type StartOptions, type StudioUpdate } from "../../audio/studio";
 import { WebHost } from "../../audio/webHost";
 import type { Pattern, Track } from "../../model/pattern";

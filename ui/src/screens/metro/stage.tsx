@@ -2,7 +2,7 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { barAt } from "../../model/pattern";
 import { loadedIndex } from "../../storage/setlist";
-import { PRODUCT_NAME } from "../design";
+import { PRODUCT_NAME } from "../../model/metronomeDesigns";
 import { shownTempo, useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
 import { LockButton } from "./controls";

@@ -1,8 +1,8 @@
-import { PRODUCT_NAME } from "../design";
+import { PRODUCT_NAME } from "../../model/metronomeDesigns";
 import type { Settings } from "../../storage/settings";
 import { TEXT_SIZES } from "../../storage/settings";
 import { LANGUAGES, type Texts } from "../texts";
-import { THEMES } from "../themes";
+import { THEMES } from "../../model/themes";
 import { versionLine } from "./versionLine";
 import "../dialogControls.css";
 import "./settings.css";
