@@ -3,7 +3,7 @@
 import { levelKind, type ClockMessage, type SongConfig } from "../messages";
 import type { Reports } from "./reports";
 
-/** The onset analysis of the listening layer; the processor runs without one until it exists. */
+/** The onset analysis of the listening layer; the worklet runs without one. */
 export interface OnsetAnalyser {
   /** Learns a clip of the user's own click; the result is its reference spectrum. */
   learn(clip: Float32Array): Float64Array;

@@ -10,7 +10,7 @@ import * as model from "../../model/patternState";
 import { loadPattern, storePattern } from "../../storage/currentPattern";
 import { loadPresets, storedPresetList, type Preset } from "../../storage/presets";
 import { loadSettings, storedSettingsChange, type Settings } from "../../storage/settings";
-import { modelFromQuery } from "../collection/modelQuery";
+import { modelFromQuery } from "../collection/designModelQuery";
 import { appSetlist } from "../setlist/appSetlist";
 import { MetroTab } from "../metro/metroTab";
 import { texts } from "../texts";

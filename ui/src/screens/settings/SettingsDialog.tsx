@@ -3,13 +3,11 @@ import type { Settings } from "../../storage/settings";
 import { TEXT_SIZES } from "../../storage/settings";
 import { LANGUAGES, type Texts } from "../texts";
 import { THEMES } from "../../model/themes";
+import { LAYOUTS, type Layout } from "../metro/layouts";
+import { ChoiceField } from "../fields/choiceField";
 import { versionLine } from "./versionLine";
 import "../dialogControls.css";
 import "./settings.css";
-
-/** Metronome layouts offered by the settings, in menu order. */
-export const LAYOUTS = ["pendulum", "digital", "pro", "stage"] as const;
-export type Layout = (typeof LAYOUTS)[number];
 
 export interface SettingsDialogProps {
   readonly texts: Texts;
@@ -42,36 +40,9 @@ function Switch({ label, checked, onChange }: { label: string; checked: boolean;
   );
 }
 
-interface MenuProps {
-  readonly label: string;
-  readonly value: string;
-  readonly options: readonly { readonly value: string; readonly label: string }[];
-  readonly onChange: (value: string) => boolean;
-}
-
-function Menu({ label, value, options, onChange }: MenuProps) {
-  return (
-    <label class="settings-field">
-      <span>{label}</span>
-      <select
-        value={value}
-        onChange={(event) => {
-          if (!onChange(event.currentTarget.value)) event.currentTarget.value = value;
-        }}
-      >
-        {options.map((option) => (
-          <option key={option.value} value={option.value}>
-            {option.label}
-          </option>
-        ))}
-      </select>
-    </label>
-  );
-}
-
 const languageOptions = LANGUAGES.map((language) => ({ value: language.code, label: language.name }));
 const themeOptions = THEMES.map((theme) => ({ value: theme, label: theme }));
-const sizeOptions = TEXT_SIZES.map((size) => ({ value: String(size), label: `${size}%` }));
+const sizeOptions = TEXT_SIZES.map((size) => ({ value: size, label: `${size}%` }));
 
 export function SettingsDialog(props: SettingsDialogProps) {
   const { texts, settings, setSettings } = props;
@@ -82,11 +53,12 @@ export function SettingsDialog(props: SettingsDialogProps) {
         {texts.boutique} · {engraving}
       </button>
 
-      <Menu
+      <ChoiceField
+        class="settings-field"
         label={texts.language}
         value={settings.lang}
-        options={languageOptions}
-        onChange={(lang) => setSettings({ lang: lang as Settings["lang"] })}
+        choices={languageOptions}
+        onChoose={(lang) => setSettings({ lang })}
       />
 
       <fieldset class="settings-layouts">
@@ -98,17 +70,19 @@ export function SettingsDialog(props: SettingsDialogProps) {
         ))}
       </fieldset>
 
-      <Menu
+      <ChoiceField
+        class="settings-field"
         label={texts.theme}
         value={settings.theme}
-        options={themeOptions}
-        onChange={(theme) => setSettings({ theme: theme as Settings["theme"] })}
+        choices={themeOptions}
+        onChoose={(theme) => setSettings({ theme })}
       />
-      <Menu
+      <ChoiceField
+        class="settings-field"
         label={texts.textSize}
-        value={String(settings.textSize)}
-        options={sizeOptions}
-        onChange={(size) => setSettings({ textSize: Number(size) as Settings["textSize"] })}
+        value={settings.textSize}
+        choices={sizeOptions}
+        onChoose={(textSize) => setSettings({ textSize })}
       />
 
       <Switch label={texts.headphones} checked={settings.headphones} onChange={(headphones) => setSettings({ headphones })} />

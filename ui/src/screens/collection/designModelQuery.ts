@@ -1,4 +1,4 @@
-// A page address may name a model ("?model=aube"); the collection opens on it once.
+// A page address may name a design model ("?model=aube"); the collection opens on it once.
 import { MODELS } from "../../model/metronomeDesigns";
 
 const PARAMETER = "model";
