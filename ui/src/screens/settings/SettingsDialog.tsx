@@ -1,7 +1,8 @@
 import { PRODUCT_NAME } from "../../model/metronomeDesigns";
+import type { Choice } from "../../model/pattern";
 import type { Settings } from "../../storage/settings";
 import { TEXT_SIZES } from "../../storage/settings";
-import { LANGUAGES, type Texts } from "../texts";
+import { LANGUAGES, type TextKey, type Texts } from "../texts";
 import { THEMES } from "../../model/themes";
 import { LAYOUTS, type Layout } from "../metro/layouts";
 import { ChoiceField } from "../fields/choiceField";
@@ -40,9 +41,27 @@ function Switch({ label, checked, onChange }: { label: string; checked: boolean;
   );
 }
 
-const languageOptions = LANGUAGES.map((language) => ({ value: language.code, label: language.name }));
-const themeOptions = THEMES.map((theme) => ({ value: theme, label: theme }));
-const sizeOptions = TEXT_SIZES.map((size) => ({ value: size, label: `${size}%` }));
+type MenuSetting = "lang" | "theme" | "textSize";
+
+// The settings chosen from a menu: the menu's label and choices.
+const MENUS: { readonly [K in MenuSetting]: { readonly label: TextKey; readonly choices: readonly Choice<Settings[K]>[] } } = {
+  lang: { label: "language", choices: LANGUAGES.map((language) => ({ value: language.code, label: language.name })) },
+  theme: { label: "theme", choices: THEMES.map((theme) => ({ value: theme, label: theme })) },
+  textSize: { label: "textSize", choices: TEXT_SIZES.map((size) => ({ value: size, label: `${size}%` })) },
+};
+
+function SettingMenu<K extends MenuSetting>({ name, dialog }: { name: K; dialog: SettingsDialogProps }) {
+  const menu = MENUS[name];
+  return (
+    <ChoiceField<Settings[K]>
+      class="settings-field"
+      label={dialog.texts[menu.label]}
+      value={dialog.settings[name]}
+      choices={menu.choices}
+      onChoose={(value) => dialog.setSettings({ [name]: value })}
+    />
+  );
+}
 
 export function SettingsDialog(props: SettingsDialogProps) {
   const { texts, settings, setSettings } = props;
@@ -53,13 +72,7 @@ export function SettingsDialog(props: SettingsDialogProps) {
         {texts.boutique} · {engraving}
       </button>
 
-      <ChoiceField
-        class="settings-field"
-        label={texts.language}
-        value={settings.lang}
-        choices={languageOptions}
-        onChoose={(lang) => setSettings({ lang })}
-      />
+      <SettingMenu name="lang" dialog={props} />
 
       <fieldset class="settings-layouts">
         <legend>{texts.metro}</legend>
@@ -70,20 +83,8 @@ export function SettingsDialog(props: SettingsDialogProps) {
         ))}
       </fieldset>
 
-      <ChoiceField
-        class="settings-field"
-        label={texts.theme}
-        value={settings.theme}
-        choices={themeOptions}
-        onChoose={(theme) => setSettings({ theme })}
-      />
-      <ChoiceField
-        class="settings-field"
-        label={texts.textSize}
-        value={settings.textSize}
-        choices={sizeOptions}
-        onChoose={(textSize) => setSettings({ textSize })}
-      />
+      <SettingMenu name="theme" dialog={props} />
+      <SettingMenu name="textSize" dialog={props} />
 
       <Switch label={texts.headphones} checked={settings.headphones} onChange={(headphones) => setSettings({ headphones })} />
       <Switch label={texts.vibrate} checked={settings.vibrate} onChange={(vibrate) => setSettings({ vibrate })} />
