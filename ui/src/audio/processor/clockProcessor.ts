@@ -9,8 +9,6 @@ import { MicrophoneInput, type OnsetAnalyser } from "./microphoneInput";
 import { Reports, type Post } from "./reports";
 import { SongClock } from "./songClock";
 
-export type { Post } from "./reports";
-
 export class ClockProcessor {
   private readonly reports: Reports;
   private readonly songs: SongClock;
