@@ -6,7 +6,7 @@ import { coreWasmPath } from "./coreWasm.ts";
 import { FIRST_SCREEN_FACES } from "./src/screens/firstScreenFaces";
 import { textTablesCheck } from "./src/screens/texts/vite-check";
 
-const workletSource = fileURLToPath(new URL("./src/audio/worklet.ts", import.meta.url));
+const workletSource = fileURLToPath(new URL("./src/audio/processor/worklet.ts", import.meta.url));
 
 // The engine module and the audio-thread script live at the root as /core.wasm and /worklet.js,
 // in the dev server and in the build alike; the build fails when CMake has not made core.wasm.
@@ -21,7 +21,7 @@ function audioAssets(): Plugin[] {
       });
       server.middlewares.use("/worklet.js", (_request, response, next) => {
         server
-          .transformRequest("/src/audio/worklet.ts")
+          .transformRequest("/src/audio/processor/worklet.ts")
           .then((result) => {
             response.setHeader("Content-Type", "text/javascript");
             response.end(result?.code ?? "");

@@ -1,16 +1,10 @@
 // The built interface serves the engine module and the audio-thread script at its root.
-import { afterAll, beforeAll, expect, test } from "vitest";
+import { expect, test } from "vitest";
 import { packSong } from "../src/model/packet";
 import { defaultPattern } from "../src/model/pattern";
-import { openSession, type BrowserSession } from "./browser";
+import { fileSession } from "./session";
 
-let session: BrowserSession;
-beforeAll(async () => {
-  session = await openSession();
-});
-afterAll(async () => {
-  await session?.close();
-});
+const session = fileSession("built");
 
 test("dist/core.wasm and dist/worklet.js play the default pattern offline", async () => {
   const page = await session.context.newPage();

@@ -5,16 +5,15 @@ import type { ClockMessage, SongConfig } from "../src/audio/messages";
 import { buildPacket, packSong } from "../src/model/packet";
 import { defaultPattern, type Pattern } from "../src/model/pattern";
 import { Renderer } from "../tests/engine/renderer";
-import { openDevSession } from "./devSession";
+import { fileSession } from "./session";
 import type { ClockPlan } from "./pages/clockHarness";
 
 const rate = 48000;
 
-let session: Awaited<ReturnType<typeof openDevSession>>;
+const session = fileSession("sources");
 let page: Page;
 let renderer: Renderer;
 beforeAll(async () => {
-  session = await openDevSession();
   page = await session.context.newPage();
   page.on("pageerror", (error) => console.error(error));
   await page.goto(`${session.baseUrl}e2e/pages/clock.html`);
@@ -22,7 +21,6 @@ beforeAll(async () => {
   renderer = await Renderer.open();
 });
 afterAll(async () => {
-  await session?.close();
   await renderer?.close();
 });
 

@@ -1,19 +1,12 @@
 // The instrument collection in real Chromium: models, swipes, finishes, engraving with an input
 // method, saving and the saved collection over the real storage.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Design } from "../src/screens/design";
-import type { BrowserSession } from "./browser";
-import { openDevSession } from "./devSession";
+import { expect, test } from "vitest";
+import type { Design } from "../src/model/metronomeDesigns";
+import { fileSession } from "./session";
 import { openFrame } from "./frameSession";
 
-let session: BrowserSession;
-beforeAll(async () => {
-  session = await openDevSession();
-});
-afterAll(async () => {
-  await session?.close();
-});
+const session = fileSession("sources");
 
 const shownModel = (page: Page) => page.locator(".showcase-name strong").textContent();
 const stored = (page: Page) => page.evaluate(() => JSON.parse(localStorage.getItem("veltano.settings") ?? "{}") as { design?: Design; cabinet?: Design[] });

@@ -1,30 +1,15 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { createServer, type ViteDevServer } from "vite";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import { openSession, type BrowserSession } from "./browser";
+import { beforeAll, expect, test } from "vitest";
+import { fileSession } from "./session";
 
 // The gallery page is served by the dev server only; it never enters the shipped build.
 const SHOTS = join(process.cwd(), "test-results", "designs");
 
-let session: BrowserSession;
-let server: ViteDevServer;
-let galleryUrl: string;
-
-beforeAll(async () => {
+const session = fileSession("sources");
+beforeAll(() => {
   mkdirSync(SHOTS, { recursive: true });
-  server = await createServer({ logLevel: "silent", server: { host: "127.0.0.1", port: 0, strictPort: false } });
-  await server.listen();
-  const address = server.httpServer?.address();
-  if (!address || typeof address === "string") throw new Error("dev server has no port");
-  galleryUrl = `http://127.0.0.1:${address.port}/gallery.html`;
-  session = await openSession();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
 });
 
 async function openGallery(theme: string, width: number): Promise<{ page: Page; errors: string[]; foreign: string[] }> {
@@ -39,7 +24,7 @@ async function openGallery(theme: string, width: number): Promise<{ page: Page; 
   page.on("request", (request) => {
     if (!request.url().startsWith("http://127.0.0.1") && !request.url().startsWith("data:")) foreign.push(request.url());
   });
-  await page.goto(`${galleryUrl}?theme=${theme}`);
+  await page.goto(`${session.baseUrl}gallery.html?theme=${theme}`);
   await page.waitForSelector("main svg");
   await page.evaluate(async () => {
     await Promise.all(["16px Figtree", "16px 'EB Garamond'", "italic 16px 'EB Garamond'", "40px 'Bodoni Moda'", "16px Bravura"].map((font) => document.fonts.load(font)));

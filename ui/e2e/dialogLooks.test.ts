@@ -3,11 +3,10 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Design } from "../src/screens/design";
+import { beforeAll, expect, test } from "vitest";
+import type { Design } from "../src/model/metronomeDesigns";
 import type { DialogName } from "../src/screens/frame/context";
-import type { BrowserSession } from "./browser";
-import { openDevSession } from "./devSession";
+import { fileSession } from "./session";
 import { audit, settle } from "./looks";
 import { openFrame } from "./frameSession";
 
@@ -31,13 +30,9 @@ const CABINET: Design[] = [
   { model: 2, metal: 1, weight: 2, text: "" },
 ];
 
-let session: BrowserSession;
+const session = fileSession("sources");
 beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
-  session = await openDevSession();
-});
-afterAll(async () => {
-  await session?.close();
 });
 
 // A second track and a saved collection, so every kind of row is on screen.

@@ -5,20 +5,14 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import type { CDPSession, Page } from "playwright-core";
-import { afterAll, beforeAll, test } from "vitest";
-import { openSession, type BrowserSession } from "./browser";
+import { test } from "vitest";
+import { fileSession } from "./session";
 
 const DIST = join(process.cwd(), "dist");
 const LOADS = 15;
 const SAMPLE_MS = 15000;
 
-let session: BrowserSession;
-beforeAll(async () => {
-  session = await openSession();
-});
-afterAll(async () => {
-  await session?.close();
-});
+const session = fileSession("built");
 
 const percentile = (values: number[], p: number) => {
   const sorted = [...values].sort((a, b) => a - b);

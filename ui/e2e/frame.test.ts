@@ -1,17 +1,10 @@
 // The application frame and the metronome layouts in real Chromium, through the web audio host.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { BrowserSession } from "./browser";
-import { openDevSession } from "./devSession";
+import { expect, test } from "vitest";
+import { fileSession } from "./session";
 import { bpm, LAYOUTS, openFrame, showLayout } from "./frameSession";
 
-let session: BrowserSession;
-beforeAll(async () => {
-  session = await openDevSession();
-});
-afterAll(async () => {
-  await session?.close();
-});
+const session = fileSession("sources");
 
 async function box(page: Page, selector: string) {
   const found = await page.locator(selector).boundingBox();

@@ -3,9 +3,8 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { BrowserSession } from "./browser";
-import { openDevSession } from "./devSession";
+import { beforeAll, expect, test } from "vitest";
+import { fileSession } from "./session";
 import { audit, settle } from "./looks";
 import { LAYOUTS, openFrame, showLayout } from "./frameSession";
 
@@ -19,13 +18,9 @@ const FACES = ["16px Figtree", "16px 'EB Garamond'", "40px 'Bodoni Moda'"];
 const THEMES = ["Ivory", "Wood", "Night"] as const;
 const CONTROLS = "button, input, select, [role=slider], [tabindex='0']";
 
-let session: BrowserSession;
+const session = fileSession("sources");
 beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
-  session = await openDevSession();
-});
-afterAll(async () => {
-  await session?.close();
 });
 
 // Pairs of visible controls whose boxes cross, and how far the page runs past the window's width.

@@ -1,6 +1,6 @@
 import type { Page } from "playwright-core";
 import type { View } from "../src/screens/frame/context";
-import type { BrowserSession } from "./browser";
+import type { TestSession } from "./session";
 
 const LAYOUT_BUTTONS: Readonly<Record<View, string>> = {
   pendulum: ".view-switch button:text-is('Pendulum')",
@@ -13,7 +13,7 @@ const LAYOUT_BUTTONS: Readonly<Record<View, string>> = {
 export const LAYOUTS = Object.keys(LAYOUT_BUTTONS) as View[];
 
 /** The application screen in the harness page, English, with the given theme and fresh storage. */
-export async function openFrame(session: BrowserSession, options: { theme?: string; width?: number; height?: number } = {}): Promise<Page> {
+export async function openFrame(session: TestSession, options: { theme?: string; width?: number; height?: number } = {}): Promise<Page> {
   const page = await session.context.newPage();
   await page.setViewportSize({ width: options.width ?? 1160, height: options.height ?? 820 });
   page.on("pageerror", (error) => console.error(error));

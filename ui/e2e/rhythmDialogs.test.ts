@@ -1,17 +1,10 @@
 // The rhythm dialog and the rhythm editor in real Chromium, on the real application screen.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { BrowserSession } from "./browser";
-import { openDevSession } from "./devSession";
+import { expect, test } from "vitest";
+import { fileSession } from "./session";
 import { openFrame } from "./frameSession";
 
-let session: BrowserSession;
-beforeAll(async () => {
-  session = await openDevSession();
-});
-afterAll(async () => {
-  await session?.close();
-});
+const session = fileSession("sources");
 
 const pattern = (page: Page) => page.evaluate(() => window.app.pattern);
 

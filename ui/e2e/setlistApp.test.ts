@@ -1,16 +1,10 @@
 // Settings, presets and setlists in the built application, in Chromium with its real storage.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, test } from "vitest";
+import { expect, test } from "vitest";
 import { defaultPattern, type Pattern } from "../src/model/pattern";
-import { openSession, type BrowserSession } from "./browser";
+import { fileSession } from "./session";
 
-let session: BrowserSession;
-beforeAll(async () => {
-  session = await openSession();
-});
-afterAll(async () => {
-  await session?.close();
-});
+const session = fileSession("built");
 
 const ERROR = "Could not complete that action. Check the file or permission.";
 const base = defaultPattern();
@@ -31,7 +25,6 @@ async function openApp(stored: Record<string, unknown> = {}): Promise<Page> {
 }
 
 const stored = (page: Page, name: string) => page.evaluate((name) => JSON.parse(localStorage.getItem(`veltano.${name}`) ?? "null"), name);
-
 
 test('{ "theme": "Night" } stored starts the application in Night with every other default; a refused change keeps it', async () => {
   const page = await openApp({ settings: { theme: "Night" } });

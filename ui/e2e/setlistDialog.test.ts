@@ -1,25 +1,14 @@
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { BrowserSession } from "./browser";
-import { openDevSession } from "./devSession";
+import { expect, test } from "vitest";
+import { fileSession } from "./session";
 import { fillStorage } from "./fullStorage";
 
 // The dialogs in Chromium over its real key-value storage.
-let session: BrowserSession;
-let origin: string;
-
-beforeAll(async () => {
-  session = await openDevSession();
-  origin = session.baseUrl;
-});
-
-afterAll(async () => {
-  await session?.close();
-});
+const session = fileSession("sources");
 
 async function mount(name: "setlist" | "settings", stored: Record<string, unknown> = {}): Promise<Page> {
   const page = await session.context.newPage();
-  await page.goto(`${origin}e2e/pages/dialogs.html`);
+  await page.goto(`${session.baseUrl}e2e/pages/dialogs.html`);
   await page.waitForFunction(() => typeof window.mountDialog === "function");
   await page.evaluate(({ name, stored }) => {
     localStorage.clear();

@@ -1,17 +1,10 @@
 // A setlist program played on the web host in real Chromium: entry after entry, each with its own
 // count-in and bar count, the stored pattern and loaded preset following the engine.
-import { afterAll, beforeAll, expect, test } from "vitest";
+import { expect, test } from "vitest";
 import { defaultPattern } from "../src/model/pattern";
-import type { BrowserSession } from "./browser";
-import { openDevSession } from "./devSession";
+import { fileSession } from "./session";
 
-let session: BrowserSession;
-beforeAll(async () => {
-  session = await openDevSession();
-});
-afterAll(async () => {
-  await session?.close();
-});
+const session = fileSession("sources");
 
 test("a program plays entry after entry and stops after the last", async () => {
   const page = await session.context.newPage();

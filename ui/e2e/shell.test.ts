@@ -1,13 +1,7 @@
-import { afterAll, beforeAll, expect, test } from "vitest";
-import { openSession, type BrowserSession } from "./browser";
+import { expect, test } from "vitest";
+import { fileSession } from "./session";
 
-let session: BrowserSession;
-beforeAll(async () => {
-  session = await openSession();
-});
-afterAll(async () => {
-  await session?.close();
-});
+const session = fileSession("built");
 
 test("the built interface loads in Chromium without errors", async () => {
   const page = await session.context.newPage();

@@ -1,7 +1,6 @@
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { BrowserSession } from "./browser";
-import { openDevSession } from "./devSession";
+import { expect, test } from "vitest";
+import { fileSession } from "./session";
 import { fillStorage } from "./fullStorage";
 
 // The storage modules on Chromium's own key-value storage and IndexedDB, each page a window.
@@ -11,21 +10,11 @@ declare global {
   }
 }
 
-let session: BrowserSession;
-let origin: string;
-
-beforeAll(async () => {
-  session = await openDevSession();
-  origin = session.baseUrl;
-});
-
-afterAll(async () => {
-  await session?.close();
-});
+const session = fileSession("sources");
 
 async function openWindow(): Promise<Page> {
   const page = await session.context.newPage();
-  await page.goto(`${origin}e2e/pages/modules.html`);
+  await page.goto(`${session.baseUrl}e2e/pages/modules.html`);
   return page;
 }
 

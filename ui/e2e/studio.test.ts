@@ -1,16 +1,10 @@
 // The audio controller on the web host in real Chromium: a real audio context and the worklet.
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, expect, test } from "vitest";
+import { expect, test } from "vitest";
 import type { StudioUpdate } from "../src/audio/studio";
-import { openDevSession } from "./devSession";
+import { fileSession } from "./session";
 
-let session: Awaited<ReturnType<typeof openDevSession>>;
-beforeAll(async () => {
-  session = await openDevSession();
-});
-afterAll(async () => {
-  await session?.close();
-});
+const session = fileSession("sources");
 
 async function openStudio(prepare?: (page: Page) => Promise<unknown>): Promise<Page> {
   const page = await session.context.newPage();

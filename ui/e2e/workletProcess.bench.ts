@@ -3,17 +3,17 @@
 // Usage: npm run bench (needs core.wasm from the CMake build).
 import { readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, test } from "vitest";
+import { beforeAll, test } from "vitest";
 import type { ClockMessage } from "../src/audio/messages";
 import { songsOf } from "../tests/audio/nodeCore";
-import { openDevSession } from "./devSession";
+import { fileSession } from "./session";
 import type { ClockPlan } from "./pages/clockHarness";
 
 const seconds = 60;
 const quanta = (seconds * 48000) / 128;
 const songs = ["default-pattern", "heavy-song", "densest-song"];
 
-let session: Awaited<ReturnType<typeof openDevSession>>;
+const session = fileSession("sources");
 let page: Page;
 const timings = new Map<string, number[]>();
 
@@ -30,13 +30,9 @@ async function time(name: string, start: ClockMessage, keep: boolean) {
 }
 
 beforeAll(async () => {
-  session = await openDevSession();
   page = await session.context.newPage();
   await page.goto(`${session.baseUrl}e2e/pages/clock.html`);
   await page.waitForFunction(() => "timeClock" in window);
-});
-afterAll(async () => {
-  await session?.close();
 });
 
 test("worklet process per quantum", async () => {

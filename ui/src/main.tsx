@@ -4,7 +4,7 @@ import "./screens/frame/frame.css";
 import "./screens/metro/metro.css";
 import { firstScreenFaces } from "./screens/firstScreenFaces";
 import { Root } from "./screens/frame/root";
-import { installThemes } from "./screens/themes";
+import { installThemes } from "./screens/themeStyle";
 
 installThemes(document);
 const root = document.getElementById("app");

@@ -1,9 +1,9 @@
 import { describe, expect, test } from "vitest";
 import { typedEngraving } from "../src/screens/collection/engravingInput";
-import { modelFromQuery } from "../src/screens/collection/modelQuery";
-import { swipeStep, turnModel } from "../src/screens/collection/swipe";
+import { modelFromQuery } from "../src/screens/collection/designModelQuery";
+import { swipeStep, turnModel } from "../src/screens/collection/showcaseSwipe";
 import { parseGrouping } from "../src/screens/editor/groupingText";
-import { engravingText } from "../src/screens/design";
+import { engravingText } from "../src/model/metronomeDesigns";
 
 describe("grouping text", () => {
   test.each([

@@ -1,7 +1,8 @@
 // The playback bridge's rules against a scripted native player.
 import { afterEach, describe, expect, test } from "vitest";
 import type { FeedPacket } from "../src/audio/feed";
-import { NativeHost, pickHost, type DesktopBridge } from "../src/audio/nativeHost";
+import { NativeHost, pickHost } from "../src/audio/nativeHost";
+import type { DesktopBridge } from "../src/host/desktopBridge";
 import { NativeLink } from "../src/audio/nativeLink";
 import { Studio, type StudioUpdate } from "../src/audio/studio";
 import { defaultPattern, type Pattern } from "../src/model/pattern";

@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { colorScheme, palette, ROLES, THEMES, themeStyleSheet } from "../src/screens/themes";
+import { colorScheme, palette, ROLES, THEMES, themeStyleSheet } from "../src/model/themes";
 
 test("themes are offered in menu order", () => {
   expect(THEMES.join(" ")).toBe(

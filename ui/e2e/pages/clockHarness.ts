@@ -1,7 +1,7 @@
 // Renders the "veltano-clock" processor in an OfflineAudioContext and hands back its outputs and
 // messages: channel 0 the click (through a gain node, as the interface plays it), 1–2 the backing track.
 import { createClock } from "../../src/audio/clockNode";
-import { loadEngine } from "../../src/audio/engineModule";
+import { loadEngine } from "../../src/audio/engineLoader";
 import type { ClockMessage } from "../../src/audio/messages";
 
 export interface ClockPlan {

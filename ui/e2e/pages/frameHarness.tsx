@@ -8,7 +8,7 @@ import "../../src/screens/frame/frame.css";
 import "../../src/screens/metro/metro.css";
 import { useApp, type AppContext } from "../../src/screens/frame/context";
 import { gradeTaps, Root } from "../../src/screens/frame/root";
-import { installThemes } from "../../src/screens/themes";
+import { installThemes } from "../../src/screens/themeStyle";
 
 declare global {
   interface Window {

@@ -1,6 +1,6 @@
 // Creates the "veltano-clock" processor in an audio context: input 0 the microphone, output 0 the
 // mono click, output 1 the stereo backing track.
-import { bankAt, type EngineModule } from "./engineModule";
+import { bankAt, type EngineModule } from "./engineLoader";
 import type { ClockOptions } from "./messages";
 
 export const clockProcessor = "veltano-clock";

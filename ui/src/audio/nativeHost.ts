@@ -1,25 +1,12 @@
 // The native player behind the desktop shell's command bridge. Requests go strictly one after
 // another, each once the previous one settled, so a change never overtakes its start.
+import { desktopBridge, type DesktopBridge } from "../host/desktopBridge";
 import type { FeedPacket, NativeRequest, NativeStarted, PlaybackHost } from "./feed";
-
-/** window.__VELTANO_BRIDGE__, placed by the desktop shell before the page's scripts. */
-export interface DesktopBridge {
-  invoke(command: string, args?: unknown, options?: { headers?: Record<string, string> }): Promise<unknown>;
-  registerCallback(callback: (value: unknown) => void, once?: boolean): number;
-  unregisterCallback(id: number): void;
-  /** The argument string of an ordered host-to-page channel. */
-  channel(onMessage: (message: unknown) => void): string;
-}
 
 export const nativeRate = 48000;
 // The system audio interface under PortAudio in the desktop player: ALSA on Linux (which
 // reaches PulseAudio or PipeWire); a Windows build would name WASAPI here.
 export const nativeApi = "ALSA";
-
-export function desktopBridge(): DesktopBridge | null {
-  const scope = globalThis as { __VELTANO_BRIDGE__?: DesktopBridge };
-  return scope.__VELTANO_BRIDGE__ ?? null;
-}
 
 export class NativeHost implements PlaybackHost {
   private chain: Promise<unknown> = Promise.resolve();

@@ -5,6 +5,7 @@ import { rowChanges, type Pattern } from "../model/pattern";
 import type { FeedPacket, PlaybackHost } from "./feed";
 import { endKind, levelKind, onsetKind, songKind, stepKind, type ClockMessage, type SongConfig } from "./messages";
 import { pickHost } from "./nativeHost";
+import type { StudioServices } from "./studioServices";
 import { audioFocusUnavailable, NativeLink } from "./nativeLink";
 import { WebHost, type WebPlayback } from "./webHost";
 
@@ -25,15 +26,6 @@ export type StudioUpdate =
   | { readonly type: "interrupted"; readonly packet: FeedPacket }
   | { readonly type: "fault" };
 
-/** The MIDI clock output, as far as playback drives it. */
-export interface MidiOutput {
-  /** The output's session number, or null when no output is open. */
-  readonly session: number | null;
-  send(status: number): void;
-  clear(): void;
-  beat(beat: Beat): void;
-}
-
 export interface BackingPlay {
   readonly channels: Float32Array[];
   readonly frames: number;
@@ -43,17 +35,11 @@ export interface BackingPlay {
   readonly click: number;
 }
 
-/** Ensemble timing: the shared timeline's first beat on the audio context clock. */
-export interface Timeline {
-  readonly first: number;
-}
-
 export interface StartOptions {
   /** Seconds between now and the first step. */
   readonly offset?: number;
   readonly backing?: BackingPlay | null;
   readonly program?: readonly Pattern[] | null;
-  readonly timeline?: Timeline | null;
   /** Time limit of a native run (the practice timer), 0 for none. */
   readonly seconds?: number;
 }
@@ -63,11 +49,7 @@ export interface StudioOptions {
   /** The native player; by default the desktop shell's when its bridge is in the page. */
   readonly native?: PlaybackHost | null;
   readonly web?: WebPlayback;
-  readonly midi?: MidiOutput | null;
-  /** The user's own click (8192 samples at 48 kHz) stored under a key. */
-  readonly ownClick?: (key: string) => Promise<Float32Array | null>;
-  /** Onset (kind 3), input level (kind 4) and pitch-ring messages, for the listening layer. */
-  readonly input?: (message: ArrayLike<number>, nativeShift: number) => void;
+  readonly services?: StudioServices;
 }
 
 const midiStart = 250;
@@ -92,16 +74,17 @@ export class Studio {
   program: readonly Pattern[] | null = null;
   song = 0;
   backing = false;
-  timeline: Timeline | null = null;
   startTime = 0;
   dropped = false;
   private beats = 0;
   private readonly host: PlaybackHost | null;
   private readonly web: WebPlayback;
+  private readonly services: StudioServices;
 
   constructor(private readonly options: StudioOptions) {
     this.host = options.native === undefined ? pickHost() : options.native;
     this.web = options.web ?? new WebHost();
+    this.services = options.services ?? {};
     if (!this.host) this.web.preload();
   }
 
@@ -112,7 +95,7 @@ export class Studio {
     this.opening = v;
     try {
       const program = options.program ?? null;
-      const plain = !options.offset && !options.backing && !options.timeline;
+      const plain = !options.offset && !options.backing;
       const packet = this.host && plain ? buildPacket(p, program ?? undefined) : null;
       if (this.host && packet) {
         const started = await this.startNative(this.host, v, p, program, packet, options.seconds ?? 0);
@@ -160,14 +143,13 @@ export class Studio {
     this.native?.close();
     this.pendingNative = null;
     this.native = null;
-    this.options.midi?.clear();
-    this.options.midi?.send(midiStop);
+    this.services.midi?.clear();
+    this.services.midi?.send(midiStop);
     this.web.post({ stop: true });
     this.run = 0;
     this.opening = 0;
     this.program = null;
     this.backing = false;
-    this.timeline = null;
     this.web.suspendWhenIdle(() => this.idle());
   }
 
@@ -202,7 +184,7 @@ export class Studio {
       },
     );
     this.pendingNative = link;
-    const session = program || hasFractionalPoint(p) ? null : (this.options.midi?.session ?? null);
+    const session = program || hasFractionalPoint(p) ? null : (this.services.midi?.session ?? null);
     const started = await link.start(packet, seconds, session ?? undefined);
     if (this.pendingNative === link) this.pendingNative = null;
     if (this.opening !== v) {
@@ -214,7 +196,7 @@ export class Studio {
     this.begin(v, p, program);
     this.startTime = 0;
     this.native = link;
-    this.options.midi?.send(midiStart);
+    this.services.midi?.send(midiStart);
     this.web.suspendWhenIdle(() => this.idle());
     link.activate();
     return true;
@@ -231,8 +213,7 @@ export class Studio {
     const clips = await Promise.all(songs.map((song) => this.clipOf(song)));
     if (this.opening !== v) return false;
     const backing = options.backing ?? null;
-    const timeline = options.timeline ?? null;
-    this.startTime = timeline ? timeline.first : this.web.currentTime + (options.offset ?? 0);
+    this.startTime = this.web.currentTime + (options.offset ?? 0);
     const configs: SongConfig[] | null = program
       ? program.map((song, index) => ({ ...packSong(song), level: patternLevel(song), clip: clips[index] }))
       : null;
@@ -240,7 +221,6 @@ export class Studio {
       ...packSong(p),
       run: v,
       start: this.startTime,
-      paired: timeline !== null,
       backing: backing && { channels: backing.channels, frames: backing.frames, repeat: backing.repeat },
       clip: program ? undefined : clips[0],
       program: configs,
@@ -252,8 +232,7 @@ export class Studio {
     this.begin(v, p, program);
     this.native = null;
     this.backing = backing !== null;
-    this.timeline = timeline;
-    this.options.midi?.send(midiStart);
+    this.services.midi?.send(midiStart);
     return true;
   }
 
@@ -268,8 +247,8 @@ export class Studio {
 
   private async clipOf(song: Pattern): Promise<Float32Array | undefined> {
     const key = song.sampleKey;
-    if (!key || !this.options.ownClick) return undefined;
-    return (await this.options.ownClick(key)) ?? undefined;
+    if (!key || !this.services.ownClick) return undefined;
+    return (await this.services.ownClick(key)) ?? undefined;
   }
 
   private nativeEvents(packet: FeedPacket): void {
@@ -285,7 +264,7 @@ export class Studio {
 
   private webMessage(message: Float64Array | Float32Array): void {
     if (message.length === 7 && message[0] !== onsetKind && message[0] !== levelKind) this.event(message);
-    else this.options.input?.(message, this.native ? this.now() - this.web.currentTime : 0);
+    else this.services.input?.(message, this.native ? this.now() - this.web.currentTime : 0);
   }
 
   /** [kind, time, a, b, c, d, run] from either host. */
@@ -308,7 +287,7 @@ export class Studio {
         bpm: event[5] as number,
         index: this.beats++,
       };
-      if (!this.native?.drivesMidi) this.options.midi?.beat(beat);
+      if (!this.native?.drivesMidi) this.services.midi?.beat(beat);
       this.notify({ type: "beat", ...beat });
     }
   }

@@ -1,7 +1,7 @@
 // The web audio host on the interface thread: one audio context with the "veltano-clock" processor,
 // its click and music gain nodes, and suspension while nothing needs the context.
 import { createClock } from "./clockNode";
-import { loadEngine, type EngineModule } from "./engineModule";
+import { loadEngine, type EngineModule } from "./engineLoader";
 import type { ClockMessage } from "./messages";
 
 const idleDelayMs = 350;

@@ -1,3 +1,4 @@
+import { INSTRUMENTS } from "./instruments";
 import {
   basicRows,
   compoundGroupings,
@@ -41,19 +42,6 @@ export const catalogueTexts: Readonly<Record<string, string>> = {
   master: "Expert",
   chapter: "Chapter",
 };
-
-export const instrumentNames = [
-  "Piano",
-  "Guitar",
-  "Bass",
-  "Drums",
-  "Violin",
-  "Ukulele",
-  "Flute",
-  "Trumpet",
-  "Cello",
-  "Voice",
-] as const;
 
 const levelKeys = ["low", "medium", "high", "master"] as const;
 
@@ -227,7 +215,7 @@ export function entryTitle(
     case "drums":
       return pick(drumRows, Math.floor(index / 20)).style;
     case "instrument":
-      return pick(instrumentNames, Math.floor(index / 20));
+      return pick(INSTRUMENTS, Math.floor(index / 20));
     case "lessons":
       return `${text(pick(levelKeys, Math.floor(index / 75)))} · ${text("chapter")} ${1 + Math.floor(index / 25)}`;
     default:

@@ -1,6 +1,6 @@
 import { buildTexts, type Texts } from "./texts/build";
 
-export { chooseLanguage, LANGUAGES, type LanguageCode } from "./texts/languages";
+export { chooseLanguage, LANGUAGES, type LanguageCode } from "../model/languages";
 export { midiTexts, type MidiTexts } from "./texts/midi-table";
 export type { TextKey } from "./texts/keys";
 export type { Texts };

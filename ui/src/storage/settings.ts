@@ -1,16 +1,15 @@
 import { roundTempo } from "../model/pattern";
-import { normaliseCabinet, normaliseDesign, type Design } from "../screens/design";
-import { chooseLanguage, isLanguageCode, type LanguageCode } from "../screens/texts/languages";
-import { THEMES, type ThemeName } from "../screens/themes";
+import { normaliseCabinet, normaliseDesign, type Design } from "../model/metronomeDesigns";
+import { chooseLanguage, isLanguageCode, type LanguageCode } from "../model/languages";
+import { INSTRUMENTS, type Instrument } from "../model/instruments";
+import { THEMES, type ThemeName } from "../model/themes";
 import { STORED } from "./keys";
 import { readStored, writeStored } from "./stored";
 
 export const TEXT_SIZES = [100, 115, 130, 150] as const;
-export const INSTRUMENTS = ["Piano", "Guitar", "Bass", "Drums", "Violin", "Ukulele", "Flute", "Trumpet", "Cello", "Voice"] as const;
 export const PRACTICE_MINUTES = [5, 10, 20, 30] as const;
 
 export type TextSize = (typeof TEXT_SIZES)[number];
-export type Instrument = (typeof INSTRUMENTS)[number];
 export type PracticeMinutes = (typeof PRACTICE_MINUTES)[number];
 
 /** MIDI controller numbers of the four pedal actions. */

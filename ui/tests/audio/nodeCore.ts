@@ -1,7 +1,7 @@
 import { readFileSync } from "node:fs";
 import { coreWasmPath } from "../../coreWasm";
-import { instantiateCore, synthesiseBank, type CoreExports } from "../../src/audio/core";
-import { ClockCore } from "../../src/audio/clockCore";
+import { instantiateCore, synthesiseBank, type CoreExports } from "../../src/audio/engineExports";
+import { ClockProcessor } from "../../src/audio/processor/clockProcessor";
 import type { ClockMessage, SongConfig } from "../../src/audio/messages";
 
 const module = new WebAssembly.Module(readFileSync(coreWasmPath()));
@@ -38,13 +38,13 @@ export interface Played {
 export function playClock(
   start: ClockMessage,
   frames: number,
-  options: { quantum?: number; rate?: number; between?: (clock: ClockCore, frame: number) => void } = {},
+  options: { quantum?: number; rate?: number; between?: (clock: ClockProcessor, frame: number) => void } = {},
 ): Played {
   const quantum = options.quantum ?? 128;
   const rate = options.rate ?? 48000;
   const samples = synthesiseBank(newCore(), rate);
   const messages: number[][] = [];
-  const clock = new ClockCore(newCore(), rate, samples, (message) => messages.push(Array.from(message)));
+  const clock = new ClockProcessor(newCore(), rate, samples, (message) => messages.push(Array.from(message)));
   clock.handle(start);
   const click = new Float32Array(frames);
   const music = [new Float32Array(frames), new Float32Array(frames)];

@@ -1,3 +1,3 @@
 // What the speed runner needs, bundled into one module for a plain Node process.
-export { ClockCore } from "../../src/audio/clockCore";
-export { instantiateCore, synthesiseBank } from "../../src/audio/core";
+export { ClockProcessor } from "../../src/audio/processor/clockProcessor";
+export { instantiateCore, synthesiseBank } from "../../src/audio/engineExports";

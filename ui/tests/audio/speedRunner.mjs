@@ -5,7 +5,7 @@ import { readFileSync } from "node:fs";
 import { performance } from "node:perf_hooks";
 
 const [bundle, wasm, ...files] = process.argv.slice(2);
-const { ClockCore, instantiateCore, synthesiseBank } = await import(bundle);
+const { ClockProcessor, instantiateCore, synthesiseBank } = await import(bundle);
 const module = new WebAssembly.Module(readFileSync(wasm));
 const rate = 48000;
 const seconds = 60;
@@ -37,7 +37,7 @@ for (const file of files) {
   const song = firstSong(JSON.parse(readFileSync(file, "utf8")));
   const start = () => {
     const core = instantiateCore(module);
-    const clock = new ClockCore(core, rate, bank, () => undefined);
+    const clock = new ClockProcessor(core, rate, bank, () => undefined);
     clock.handle({ ...song, run: 1, start: 0 });
     return { core, clock, block: new Float32Array(128) };
   };

@@ -1,4 +1,4 @@
-import { engravingSize, PRODUCT_NAME } from "../design";
+import { engravingSize, PRODUCT_NAME } from "../../model/metronomeDesigns";
 import { ENGRAVING } from "./geometry";
 
 // The engraving on the case front: the owner's text, or the product name when there is none.

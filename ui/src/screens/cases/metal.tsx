@@ -1,4 +1,4 @@
-import { METALS } from "../design";
+import { METALS } from "../../model/metronomeDesigns";
 
 // Filter ids for the metal finishes; Champagne is the drawing's own gold and needs none.
 export function metalFilter(metal: number): string | undefined {

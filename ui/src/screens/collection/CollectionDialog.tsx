@@ -1,13 +1,13 @@
 // The instrument collection: a working copy of the design on a live preview, the three editions,
 // finishes, weights and engraving, and the saved collection.
 import { useRef, useState } from "preact/hooks";
-import { defaultDesign, engravingText, METALS, MODELS, modelAt, normaliseDesign, saveToCabinet, sameDesign, WEIGHTS, type Design } from "../design";
+import { defaultDesign, engravingText, METALS, MODELS, designModelAt, normaliseDesign, saveToCabinet, sameDesign, WEIGHTS, type Design } from "../../model/metronomeDesigns";
 import { useApp } from "../frame/context";
-import { Icon } from "../frame/icons";
+import { IconButton } from "../frame/iconButton";
 import { Metronome } from "../metro/metronome";
 import { EngravingField } from "./EngravingField";
-import { modelFromQuery, removeModelQuery } from "./modelQuery";
-import { swipeStep, turnModel } from "./swipe";
+import { modelFromQuery, removeModelQuery } from "./designModelQuery";
+import { swipeStep, turnModel } from "./showcaseSwipe";
 import "../dialogControls.css";
 import "./collection.css";
 
@@ -21,7 +21,7 @@ function startingDesign(current: Design | undefined): Design {
 }
 
 export function designLine(design: Design): string {
-  const model = modelAt(design.model);
+  const model = designModelAt(design.model);
   return `${model.finish} · ${METALS[design.metal]?.name ?? ""} · ${WEIGHTS[design.weight] ?? ""}`;
 }
 
@@ -33,7 +33,7 @@ export function CollectionDialog() {
   const press = useRef<{ x: number; y: number; pointer: number } | null>(null);
   const cabinet = settings.cabinet ?? [];
   const current = settings.design ?? defaultDesign(0);
-  const model = modelAt(working.model);
+  const model = designModelAt(working.model);
 
   // A new model takes its own finish and weight; the engraving stays.
   const chooseModel = (index: number) => setWorking((design) => ({ ...defaultDesign(index), text: design.text }));
@@ -51,15 +51,13 @@ export function CollectionDialog() {
   const restore = () => {
     if (deleted && app.setSettings({ cabinet: saveToCabinet(cabinet, deleted) })) setDeleted(null);
   };
-  const previous = MODELS[turnModel(working.model, -1, MODELS.length)];
-  const next = MODELS[turnModel(working.model, 1, MODELS.length)];
+  const previous = designModelAt(turnModel(working.model, -1, MODELS.length));
+  const next = designModelAt(turnModel(working.model, 1, MODELS.length));
 
   return (
     <div class="collection">
       <div class="showcase">
-        <button type="button" class="icon-button turn" aria-label={previous?.name} title={previous?.name} onClick={() => turn(-1)}>
-          <Icon name="back" />
-        </button>
+        <IconButton icon="back" label={previous.name} variant="turn" onClick={() => turn(-1)} />
         <div
           class="showcase-stage"
           onPointerDown={(event) => {
@@ -78,9 +76,7 @@ export function CollectionDialog() {
         >
           <Metronome preview design={working} />
         </div>
-        <button type="button" class="icon-button turn forward" aria-label={next?.name} title={next?.name} onClick={() => turn(1)}>
-          <Icon name="back" />
-        </button>
+        <IconButton icon="back" label={next.name} variant="turn forward" onClick={() => turn(1)} />
       </div>
       <p class="showcase-name" aria-live="polite">
         <strong>{model.name}</strong> <span>{designLine(working)}</span>
@@ -122,9 +118,7 @@ export function CollectionDialog() {
 
       <div class="engrave-row">
         <EngravingField label={t.engrave} value={working.text} onChange={(text) => setWorking({ ...working, text })} />
-        <button type="button" class="icon-button quiet" aria-label={t.undo} title={t.undo} onClick={() => setWorking(defaultDesign(working.model))}>
-          <Icon name="undo" />
-        </button>
+        <IconButton icon="undo" label={t.undo} variant="quiet" onClick={() => setWorking(defaultDesign(working.model))} />
         <button type="button" class="primary" onClick={() => use(working)}>
           {t.keep}
         </button>
@@ -141,7 +135,7 @@ export function CollectionDialog() {
         ) : null}
         <ul>
           {cabinet.map((design, index) => {
-            const name = design.text || modelAt(design.model).name;
+            const name = design.text || designModelAt(design.model).name;
             return (
               <li key={`${index}-${design.model}-${design.metal}-${design.weight}-${design.text}`} class="cabinet-entry">
                 <div class="cabinet-picture">
@@ -154,9 +148,13 @@ export function CollectionDialog() {
                 <button type="button" class="wear" aria-pressed={sameDesign(design, current)} aria-label={`${t.wear} · ${name}`} onClick={() => use(design)}>
                   {t.wear}
                 </button>
-                <button type="button" class="icon-button quiet" aria-label={`${t.clear} · ${name}`} title={t.clear} onClick={() => remove(index)}>
-                  <Icon name="close" />
-                </button>
+                <IconButton
+                  icon="close"
+                  label={`${t.clear} · ${name}`}
+                  title={t.clear}
+                  variant="quiet"
+                  onClick={() => remove(index)}
+                />
               </li>
             );
           })}

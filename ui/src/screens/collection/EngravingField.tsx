@@ -1,6 +1,6 @@
 // The engraving field: sanitised as it changes, but left alone while an input method composes.
 import { useLayoutEffect, useRef, useState } from "preact/hooks";
-import { PRODUCT_NAME } from "../design";
+import { PRODUCT_NAME } from "../../model/metronomeDesigns";
 import { typedEngraving } from "./engravingInput";
 
 const TYPED_LIMIT = 96;

@@ -1,4 +1,4 @@
-import { engravingText } from "../design";
+import { engravingText } from "../../model/metronomeDesigns";
 
 /**
  * The engraving while it is typed: sanitised like the stored text, except that one space after the

@@ -1,12 +1,13 @@
-// The rhythm editor (the "editor" dialog and the studio layout's card): grouping and denominator,
+// The rhythm editor (the "editor" dialog and the card of the pro layout, titled "Studio"): grouping and denominator,
 // beat unit, subdivision, swing, polyrhythm, and every click track.
 import { useState } from "preact/hooks";
 import { addedTrack, denominators, divChoices, fitSteps, swingChange, unitChoices, type Track } from "../../model/pattern";
+import { ChoiceField } from "../fields/choiceField";
 import { useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
+import { IconButton } from "../frame/iconButton";
 import { NumberField } from "../fields/numberField";
 import { meterChange } from "../rhythm/meterChange";
-import { NumberChoice } from "../rhythm/NumberChoice";
 import { playingStep } from "../rhythm/StepRow";
 import { groupingText, parseGrouping } from "./groupingText";
 import { POLY_OFF, polyChoices } from "./polyChoices";
@@ -16,6 +17,7 @@ import "../dialogControls.css";
 import "../rhythm/rhythm.css";
 
 const MAX_TRACKS = 16;
+const denominatorChoices = denominators.map((den) => ({ value: den, label: String(den) }));
 
 export function RhythmEditor() {
   const app = useApp();
@@ -47,42 +49,33 @@ export function RhythmEditor() {
         <span class="grouping-slash" aria-hidden="true">
           /
         </span>
-        <label class="field">
-          <span class="visually-hidden">{t.meter}</span>
-          <select aria-label={`${t.meter} /`} value={pattern.den} onChange={(event) => app.patch(meterChange(pattern, pattern.groups, Number(event.currentTarget.value)))}>
-            {denominators.map((den) => (
-              <option key={den} value={den}>
-                {den}
-              </option>
-            ))}
-          </select>
-        </label>
+        <ChoiceField
+          label={t.meter}
+          hiddenLabel
+          name={`${t.meter} /`}
+          value={pattern.den}
+          choices={denominatorChoices}
+          onChoose={(den) => void app.patch(meterChange(pattern, pattern.groups, den))}
+        />
         <button type="submit" class="primary" disabled={parsed === null}>
           {t.done}
         </button>
-        <button type="button" class="icon-button quiet" aria-label={t.undo} title={t.undo} disabled={!app.canUndo} onClick={() => app.undo()}>
-          <Icon name="undo" />
-        </button>
+        <IconButton icon="undo" label={t.undo} variant="quiet" disabled={!app.canUndo} onClick={() => app.undo()} />
       </form>
 
       <div class="field-grid">
-        <NumberChoice label={t.unit} value={pattern.unit} choices={unitChoices} onChoose={(unit) => app.patch({ unit })} />
-        <NumberChoice label={t.div} value={pattern.div} choices={divChoices} onChoose={(div) => app.patch({ div })} />
+        <ChoiceField label={t.unit} value={pattern.unit} choices={unitChoices} onChoose={(unit) => void app.patch({ unit })} />
+        <ChoiceField label={t.div} value={pattern.div} choices={divChoices} onChoose={(div) => void app.patch({ div })} />
         <label class="field">
           <span>{t.swing} %</span>
           <NumberField class="number-input" label={`${t.swing} %`} value={pattern.swing} min={50} max={80} step={1} onCommit={(swing) => app.patch(swingChange(pattern, swing))} />
         </label>
-        <label class="field">
-          <span>{t.poly}</span>
-          <select value={pattern.poly} onChange={(event) => app.patch({ poly: event.currentTarget.value })}>
-            <option value={POLY_OFF}>{t.off}</option>
-            {polyChoices.map((ratio) => (
-              <option key={ratio} value={ratio}>
-                {ratio}
-              </option>
-            ))}
-          </select>
-        </label>
+        <ChoiceField
+          label={t.poly}
+          value={pattern.poly}
+          choices={[{ value: POLY_OFF, label: t.off }, ...polyChoices.map((ratio) => ({ value: ratio, label: ratio }))]}
+          onChoose={(poly) => void app.patch({ poly })}
+        />
       </div>
 
       <p class="editor-tip">

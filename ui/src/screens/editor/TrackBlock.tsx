@@ -1,6 +1,6 @@
 // One click track in the editor: number, sound, gain, copy and paste, remove, and its steps.
 import type { Track } from "../../model/pattern";
-import { Icon } from "../frame/icons";
+import { IconButton } from "../frame/iconButton";
 import { useGestureRecord } from "../rhythm/gesture";
 import { SoundSelect } from "../rhythm/SoundSelect";
 import { StepRow } from "../rhythm/StepRow";
@@ -49,9 +49,7 @@ export function TrackBlock(props: { t: Texts; index: number; track: Track; ownCl
             </button>
           ) : null}
           {actions.remove ? (
-            <button type="button" class="icon-button quiet" onClick={actions.remove} aria-label={`${t.clear} · ${name}`} title={t.clear}>
-              <Icon name="close" />
-            </button>
+            <IconButton icon="close" label={`${t.clear} · ${name}`} title={t.clear} variant="quiet" onClick={actions.remove} />
           ) : null}
         </div>
       </header>

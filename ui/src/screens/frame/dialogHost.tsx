@@ -1,7 +1,7 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
 import type { DialogName } from "./context";
 import { useApp } from "./context";
-import { Icon } from "./icons";
+import { IconButton } from "./iconButton";
 import { WithPanels } from "./panelsState";
 
 function dialogTitle(name: DialogName, t: ReturnType<typeof useApp>["t"]): string {
@@ -41,9 +41,7 @@ export function DialogHost({ name }: { name: DialogName }) {
       <div class="dialog" role="dialog" aria-modal="true" aria-labelledby="dialog-title" ref={box} onKeyDown={keydown}>
         <div class="dialog-head">
           <h2 id="dialog-title">{title}</h2>
-          <button type="button" class="icon-button" aria-label={t.close} title={t.close} onClick={() => app.modal("")}>
-            <Icon name="close" />
-          </button>
+          <IconButton icon="close" label={t.close} onClick={() => app.modal("")} />
         </div>
         {screen.notice ? (
           <p class="dialog-alert" role="alert">

@@ -1,17 +1,16 @@
-import { PRODUCT_NAME, modelAt } from "../design";
+import { PRODUCT_NAME, designModelAt } from "../../model/metronomeDesigns";
 import { TABS, useApp, shownTempo } from "./context";
 import { Icon } from "./icons";
+import { IconButton } from "./iconButton";
 
 export function Header() {
   const app = useApp();
   const { t, screen } = app;
-  const model = modelAt(app.settings.design?.model ?? 0);
+  const model = designModelAt(app.settings.design?.model ?? 0);
   return (
     <header class="header">
       <div class="header-side">
-        <button type="button" class="icon-button" title={t.set} aria-label={t.set} onClick={() => app.modal("preset")}>
-          <Icon name="list" />
-        </button>
+        <IconButton icon="list" label={t.set} onClick={() => app.modal("preset")} />
         <button type="button" class="logo" title={t.boutique} onClick={() => app.modal("boutique")}>
           <span class="logo-name">{PRODUCT_NAME}</span>
           <span class="logo-model">{model.name}</span>
@@ -35,13 +34,9 @@ export function Header() {
       </nav>
       <div class="header-side header-end">
         {app.desktop ? (
-          <button type="button" class="icon-button" title="Mini (M)" aria-label="Mini (M)" onClick={() => app.toggleMini()}>
-            <Icon name="mini" />
-          </button>
+          <IconButton icon="mini" label="Mini (M)" onClick={() => app.toggleMini()} />
         ) : null}
-        <button type="button" class="icon-button" title={t.settings} aria-label={t.settings} onClick={() => app.modal("settings")}>
-          <Icon name="settings" />
-        </button>
+        <IconButton icon="settings" label={t.settings} onClick={() => app.modal("settings")} />
       </div>
     </header>
   );

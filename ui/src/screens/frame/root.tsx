@@ -2,7 +2,7 @@
 // context to every panel.
 import type { ComponentChildren } from "preact";
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import { desktopBridge } from "../../audio/nativeHost";
+import { desktopBridge } from "../../host/desktopBridge";
 import { Studio, type StartOptions, type StudioUpdate } from "../../audio/studio";
 import { WebHost } from "../../audio/webHost";
 import type { Pattern, Track } from "../../model/pattern";
@@ -10,7 +10,7 @@ import * as model from "../../model/patternState";
 import { loadPattern, storePattern } from "../../storage/currentPattern";
 import { loadPresets, storedPresetList, type Preset } from "../../storage/presets";
 import { loadSettings, storedSettingsChange, type Settings } from "../../storage/settings";
-import { modelFromQuery } from "../collection/modelQuery";
+import { modelFromQuery } from "../collection/designModelQuery";
 import { appSetlist } from "../setlist/appSetlist";
 import { MetroTab } from "../metro/metroTab";
 import { texts } from "../texts";

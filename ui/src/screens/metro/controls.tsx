@@ -2,6 +2,7 @@
 import { soundName, ownClickSound } from "../../model/pattern";
 import { useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
+import { IconButton } from "../frame/iconButton";
 import { analysisText } from "./analysis";
 import { StartStop } from "./startStop";
 
@@ -46,23 +47,17 @@ export function SoundBar() {
   const sound = pattern.tracks[0]?.sound ?? 0;
   return (
     <div class="sound-bar">
-      <button
-        type="button"
-        class="icon-button"
-        aria-label={t.silence}
+      <IconButton
+        icon={pattern.mute ? "muted" : "sound"}
+        label={t.silence}
         aria-pressed={pattern.mute}
-        title={t.silence}
         onClick={() => app.patch({ mute: !pattern.mute })}
-      >
-        <Icon name={pattern.mute ? "muted" : "sound"} />
-      </button>
+      />
       <button type="button" class="sound-name" onClick={() => app.modal("rhythm")}>
         <span class="sound-label">{t.sound}</span>
         <span>{sound === ownClickSound ? t.myClick : soundName(sound)}</span>
       </button>
-      <button type="button" class="icon-button" aria-label={t.editor} title={t.editor} onClick={() => app.modal("editor")}>
-        <Icon name="editor" />
-      </button>
+      <IconButton icon="editor" label={t.editor} onClick={() => app.modal("editor")} />
     </div>
   );
 }
@@ -94,8 +89,6 @@ export function LockButton() {
   const { screen, t } = app;
   const label = screen.locked ? t.unlock : t.lock;
   return (
-    <button type="button" class="icon-button" aria-label={label} title={label} onClick={() => app.lock(!screen.locked)}>
-      <Icon name={screen.locked ? "lock" : "unlock"} />
-    </button>
+    <IconButton icon={screen.locked ? "lock" : "unlock"} label={label} onClick={() => app.lock(!screen.locked)} />
   );
 }

@@ -1,21 +1,20 @@
-// The metronome tab: the pendulum, dial and studio layouts, the stage, and the full-screen and
-// mini layout.
+// The metronome tab: the pendulum, digital and pro ("Studio") layouts, the stage, and the
+// full-screen and mini layout.
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { maxTempo, minTempo, tempoMarking } from "../../model/pattern";
-import { shownTempo, useApp, type View } from "../frame/context";
-import { Icon } from "../frame/icons";
+import { shownTempo, useApp } from "../frame/context";
+import { IconButton } from "../frame/iconButton";
 import { WithPanels } from "../frame/panelsState";
 import { BarCounter, SoundBar, TapPad, TransportRow } from "./controls";
 import { Dial } from "./dialView";
 import { Lamps } from "./lamps";
+import { SWITCHED_LAYOUTS } from "./layouts";
 import { Metronome } from "./metronome";
 import { Readout } from "./readout";
 import { RecitalLayout, recitalFocus } from "./recital";
 import { StageLayout } from "./stage";
 import { NumberField } from "../fields/numberField";
 import { setTempo, stepTempo } from "./tempoStep";
-
-const LAYOUTS: readonly View[] = ["pendulum", "digital", "pro"];
 
 export function MetroTab() {
   const app = useApp();
@@ -30,9 +29,9 @@ function ViewSwitch() {
   const { t, screen } = app;
   return (
     <div class="view-switch" role="group" aria-label={t.metro}>
-      {LAYOUTS.map((view) => (
+      {SWITCHED_LAYOUTS.map((view) => (
         <button type="button" key={view} aria-pressed={screen.view === view} onClick={() => app.setView(view)}>
-          {t[view as "pendulum" | "digital" | "pro"]}
+          {t[view]}
         </button>
       ))}
     </div>
@@ -87,24 +86,10 @@ function ScreenLayout() {
           <ViewSwitch />
           <div class="scene-actions">
             {!screen.run ? (
-              <button type="button" class="icon-button" aria-label={t.boutique} title={t.boutique} onClick={() => app.modal("boutique")}>
-                <Icon name="jewel" />
-              </button>
+              <IconButton icon="jewel" label={t.boutique} onClick={() => app.modal("boutique")} />
             ) : null}
-            <button type="button" class="icon-button" aria-label={t.stage} title={t.stage} onClick={() => app.setView("stage")}>
-              <Icon name="stage" />
-            </button>
-            <button
-              type="button"
-              ref={enlarge}
-              data-enlarge=""
-              class="icon-button"
-              aria-label={t.recital}
-              title={t.recital}
-              onClick={() => app.enterFull()}
-            >
-              <Icon name="expand" />
-            </button>
+            <IconButton icon="stage" label={t.stage} onClick={() => app.setView("stage")} />
+            <IconButton icon="expand" label={t.recital} buttonRef={enlarge} data-enlarge="" onClick={() => app.enterFull()} />
           </div>
         </div>
         <div class="scene-figure">

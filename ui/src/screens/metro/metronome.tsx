@@ -4,7 +4,7 @@ import { useLayoutEffect, useMemo, useRef } from "preact/hooks";
 import { maxTempo, minTempo, roundTempo } from "../../model/pattern";
 import { CasePicture, DRAWING, ENGRAVING_INK, Engraving, MetalDefs, Pendulum, PIVOT, ROD_BOX, SCALE } from "../cases";
 import { halfWidthAt } from "../cases/geometry";
-import { modelAt, normaliseDesign, type Design, type ModelKey } from "../design";
+import { designModelAt, normaliseDesign, type Design, type DesignModelKey } from "../../model/metronomeDesigns";
 import { shownTempo, useApp } from "../frame/context";
 import { NUMBERED_MARKS, positionTempo, RESTING_ANGLE, SCALE_MARKS, swingFor, tempoPosition } from "./scale";
 
@@ -49,7 +49,7 @@ const ROD_PLACE = {
 };
 
 // The case is the largest drawing on screen; a beat's render must not walk it again.
-function CaseLayer({ model, metal, text }: { model: ModelKey; metal: number; text: string }) {
+function CaseLayer({ model, metal, text }: { model: DesignModelKey; metal: number; text: string }) {
   return (
     <svg class="metronome-case" viewBox={VIEW_BOX} aria-hidden="true">
       <MetalDefs />
@@ -84,7 +84,7 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
   const app = useApp();
   const { screen } = app;
   const design = shown ?? app.settings.design ?? normaliseDesign(0, {});
-  const model = modelAt(design.model);
+  const model = designModelAt(design.model);
   const tempo = still ?? shownTempo(app);
   const locked = screen.locked && (screen.view === "stage" || screen.view === "recital");
   const rod = useRef<SVGSVGElement>(null);

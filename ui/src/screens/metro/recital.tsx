@@ -3,6 +3,7 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
+import { IconButton } from "../frame/iconButton";
 import { BeatReadout } from "./beatReadout";
 import { LockButton } from "./controls";
 import { Metronome } from "./metronome";
@@ -32,16 +33,7 @@ export function RecitalLayout() {
           <Icon name={mini ? "back" : "close"} />
           <span>{mini ? t.metro : t.exitFull}</span>
         </button>
-        <button
-          type="button"
-          class="icon-button"
-          aria-pressed={screen.zoom}
-          aria-label={t.zoomArm}
-          title={t.zoomArm}
-          onClick={() => app.setZoom(!screen.zoom)}
-        >
-          <Icon name="zoom" />
-        </button>
+        <IconButton icon="zoom" label={t.zoomArm} aria-pressed={screen.zoom} onClick={() => app.setZoom(!screen.zoom)} />
       </div>
       <div class="recital-figure">
         <Metronome />

@@ -2,9 +2,9 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { barAt } from "../../model/pattern";
 import { loadedIndex } from "../../storage/setlist";
-import { PRODUCT_NAME } from "../design";
+import { PRODUCT_NAME } from "../../model/metronomeDesigns";
 import { shownTempo, useApp } from "../frame/context";
-import { Icon } from "../frame/icons";
+import { IconButton } from "../frame/iconButton";
 import { LockButton } from "./controls";
 import { StartStop } from "./startStop";
 import { stepTempo } from "./tempoStep";
@@ -60,30 +60,22 @@ export function StageLayout() {
   return (
     <div class="stage">
       <div class="stage-top">
-        <button
-          type="button"
-          class="icon-button"
-          aria-label={screen.mini ? t.metro : t.pendulum}
-          title={screen.mini ? t.metro : t.pendulum}
+        <IconButton
+          icon="back"
+          label={screen.mini ? t.metro : t.pendulum}
           disabled={app.program || (screen.locked && running)}
           onClick={() => (screen.mini ? app.toggleMini() : app.setView("pendulum"))}
-        >
-          <Icon name="back" />
-        </button>
+        />
         <div class="stage-heading">
           <p class="stage-caption">{caption}</p>
           <h1 class="stage-title">{title}</h1>
         </div>
-        <button
-          type="button"
-          class="icon-button"
-          aria-label={t.set}
-          title={t.set}
+        <IconButton
+          icon="list"
+          label={t.set}
           disabled={app.program || screen.locked || running}
           onClick={() => app.modal("preset")}
-        >
-          <Icon name="list" />
-        </button>
+        />
         <LockButton />
       </div>
       <div class="stage-centre">
@@ -124,20 +116,15 @@ export function StageLayout() {
         {pattern.map.length > 0 && pattern.score === null ? <MapList /> : null}
       </div>
       <div class="stage-bottom">
-        <button type="button" class="icon-button large" aria-label={t.previous} title={t.previous} disabled={index <= 0} onClick={() => app.shift(-1)}>
-          <Icon name="prev" />
-        </button>
+        <IconButton icon="prev" label={t.previous} variant="large" disabled={index <= 0} onClick={() => app.shift(-1)} />
         <StartStop />
-        <button
-          type="button"
-          class="icon-button large"
-          aria-label={t.next}
-          title={t.next}
+        <IconButton
+          icon="next"
+          label={t.next}
+          variant="large"
           disabled={index < 0 || index >= presets.length - 1}
           onClick={() => app.shift(1)}
-        >
-          <Icon name="next" />
-        </button>
+        />
       </div>
     </div>
   );

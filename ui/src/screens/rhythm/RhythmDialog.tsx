@@ -1,11 +1,11 @@
 // The quick rhythm dialog: accents of the main track, meter, subdivision, click sound, count-in
 // and volume.
 import { countChoices, divChoices, meterChoices, meterFromChoice } from "../../model/pattern";
+import { ChoiceField } from "../fields/choiceField";
 import { useApp } from "../frame/context";
 import { Icon } from "../frame/icons";
 import { useGestureRecord } from "./gesture";
 import { meterChange } from "./meterChange";
-import { NumberChoice } from "./NumberChoice";
 import { SoundSelect } from "./SoundSelect";
 import { playingStep, StepRow } from "./StepRow";
 import "../dialogControls.css";
@@ -23,28 +23,21 @@ export function RhythmDialog() {
     <div class="rhythm-panel rhythm-dialog">
       <StepRow t={t} steps={main?.steps ?? []} playing={playingStep(screen)} label={t.beatNumber} onChange={(steps) => app.edit(0, { steps })} />
       <div class="field-grid">
-        <label class="field">
-          <span>{t.meter}</span>
-          <select
-            value={meters[0]}
-            onChange={(event) => {
-              const { groups, den } = meterFromChoice(event.currentTarget.value);
-              app.patch(meterChange(pattern, groups, den));
-            }}
-          >
-            {meters.map((meter) => (
-              <option key={meter} value={meter}>
-                {meter}
-              </option>
-            ))}
-          </select>
-        </label>
-        <NumberChoice label={t.div} value={pattern.div} choices={divChoices} onChoose={(div) => app.patch({ div })} />
+        <ChoiceField
+          label={t.meter}
+          value={meters[0] ?? ""}
+          choices={meters.map((meter) => ({ value: meter, label: meter }))}
+          onChoose={(meter) => {
+            const { groups, den } = meterFromChoice(meter);
+            app.patch(meterChange(pattern, groups, den));
+          }}
+        />
+        <ChoiceField label={t.div} value={pattern.div} choices={divChoices} onChoose={(div) => void app.patch({ div })} />
         <label class="field">
           <span>{t.sound}</span>
           <SoundSelect t={t} label={t.sound} value={main?.sound ?? 0} ownClick={Boolean(pattern.sampleKey)} onChange={(sound) => app.edit(0, { sound })} />
         </label>
-        <NumberChoice label={t.count} value={pattern.count} choices={countChoices(t.off)} onChoose={(count) => app.patch({ count })} />
+        <ChoiceField label={t.count} value={pattern.count} choices={countChoices(t.off)} onChoose={(count) => void app.patch({ count })} />
       </div>
       <div class="volume-row">
         <button type="button" class="mute-toggle" aria-pressed={pattern.mute} onClick={() => app.patch({ mute: !pattern.mute })}>

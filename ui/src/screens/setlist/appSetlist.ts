@@ -25,7 +25,7 @@ export function appSetlist({ app, presets, studio, replacePattern, setSong }: Se
         loaded: screen.song,
         stage: screen.view === "stage",
         running: screen.run || screen.starting,
-        // Assignments, ensemble pairing and track preparation come with their features.
+        // Nothing can be assigned, paired or preparing a track.
         assignment: false,
         routine,
         pairing: false,
@@ -41,7 +41,6 @@ export function appSetlist({ app, presets, studio, replacePattern, setSong }: Se
     },
     openSetlist: () => app().modal("preset"),
     closeDialog: () => app().modal(""),
-    // The grading side records the stopped run's result without a report once it exists.
     stopSilently: async () => app().stop(),
     setPattern: (pattern) => {
       replacePattern(pattern);
@@ -57,7 +56,7 @@ export function appSetlist({ app, presets, studio, replacePattern, setSong }: Se
     jump: (entry) => studio.jump(entry),
     notice: (text) => app().notice(text),
     fail: (error) => void app().guard(() => Promise.reject(error)),
-    // Each finished entry's practice result is recorded by the grading side once it exists.
+    // No practice result is kept for a finished entry.
     recordEntry: () => undefined,
   });
 }

@@ -1,15 +1,14 @@
-import { PRODUCT_NAME } from "../design";
+import { PRODUCT_NAME } from "../../model/metronomeDesigns";
+import type { Choice } from "../../model/pattern";
 import type { Settings } from "../../storage/settings";
 import { TEXT_SIZES } from "../../storage/settings";
-import { LANGUAGES, type Texts } from "../texts";
-import { THEMES } from "../themes";
+import { LANGUAGES, type TextKey, type Texts } from "../texts";
+import { THEMES } from "../../model/themes";
+import { LAYOUTS, type Layout } from "../metro/layouts";
+import { ChoiceField } from "../fields/choiceField";
 import { versionLine } from "./versionLine";
 import "../dialogControls.css";
 import "./settings.css";
-
-/** Metronome layouts offered by the settings, in menu order. */
-export const LAYOUTS = ["pendulum", "digital", "pro", "stage"] as const;
-export type Layout = (typeof LAYOUTS)[number];
 
 export interface SettingsDialogProps {
   readonly texts: Texts;
@@ -42,36 +41,27 @@ function Switch({ label, checked, onChange }: { label: string; checked: boolean;
   );
 }
 
-interface MenuProps {
-  readonly label: string;
-  readonly value: string;
-  readonly options: readonly { readonly value: string; readonly label: string }[];
-  readonly onChange: (value: string) => boolean;
-}
+type MenuSetting = "lang" | "theme" | "textSize";
 
-function Menu({ label, value, options, onChange }: MenuProps) {
+// The settings chosen from a menu: the menu's label and choices.
+const MENUS: { readonly [K in MenuSetting]: { readonly label: TextKey; readonly choices: readonly Choice<Settings[K]>[] } } = {
+  lang: { label: "language", choices: LANGUAGES.map((language) => ({ value: language.code, label: language.name })) },
+  theme: { label: "theme", choices: THEMES.map((theme) => ({ value: theme, label: theme })) },
+  textSize: { label: "textSize", choices: TEXT_SIZES.map((size) => ({ value: size, label: `${size}%` })) },
+};
+
+function SettingMenu<K extends MenuSetting>({ name, dialog }: { name: K; dialog: SettingsDialogProps }) {
+  const menu = MENUS[name];
   return (
-    <label class="settings-field">
-      <span>{label}</span>
-      <select
-        value={value}
-        onChange={(event) => {
-          if (!onChange(event.currentTarget.value)) event.currentTarget.value = value;
-        }}
-      >
-        {options.map((option) => (
-          <option key={option.value} value={option.value}>
-            {option.label}
-          </option>
-        ))}
-      </select>
-    </label>
+    <ChoiceField<Settings[K]>
+      class="settings-field"
+      label={dialog.texts[menu.label]}
+      value={dialog.settings[name]}
+      choices={menu.choices}
+      onChoose={(value) => dialog.setSettings({ [name]: value })}
+    />
   );
 }
-
-const languageOptions = LANGUAGES.map((language) => ({ value: language.code, label: language.name }));
-const themeOptions = THEMES.map((theme) => ({ value: theme, label: theme }));
-const sizeOptions = TEXT_SIZES.map((size) => ({ value: String(size), label: `${size}%` }));
 
 export function SettingsDialog(props: SettingsDialogProps) {
   const { texts, settings, setSettings } = props;
@@ -82,12 +72,7 @@ export function SettingsDialog(props: SettingsDialogProps) {
         {texts.boutique} · {engraving}
       </button>
 
-      <Menu
-        label={texts.language}
-        value={settings.lang}
-        options={languageOptions}
-        onChange={(lang) => setSettings({ lang: lang as Settings["lang"] })}
-      />
+      <SettingMenu name="lang" dialog={props} />
 
       <fieldset class="settings-layouts">
         <legend>{texts.metro}</legend>
@@ -98,18 +83,8 @@ export function SettingsDialog(props: SettingsDialogProps) {
         ))}
       </fieldset>
 
-      <Menu
-        label={texts.theme}
-        value={settings.theme}
-        options={themeOptions}
-        onChange={(theme) => setSettings({ theme: theme as Settings["theme"] })}
-      />
-      <Menu
-        label={texts.textSize}
-        value={String(settings.textSize)}
-        options={sizeOptions}
-        onChange={(size) => setSettings({ textSize: Number(size) as Settings["textSize"] })}
-      />
+      <SettingMenu name="theme" dialog={props} />
+      <SettingMenu name="textSize" dialog={props} />
 
       <Switch label={texts.headphones} checked={settings.headphones} onChange={(headphones) => setSettings({ headphones })} />
       <Switch label={texts.vibrate} checked={settings.vibrate} onChange={(vibrate) => setSettings({ vibrate })} />

@@ -1,6 +1,7 @@
 // The settings dialog's body over the application context.
 import { useApp } from "../frame/context";
-import { SettingsDialog, type Layout } from "./SettingsDialog";
+import type { Layout } from "../metro/layouts";
+import { SettingsDialog } from "./SettingsDialog";
 import { outputPathLine } from "./versionLine";
 
 export function SettingsPanel() {

@@ -1,4 +1,4 @@
-import { PRODUCT_NAME } from "../design";
+import { PRODUCT_NAME } from "../../model/metronomeDesigns";
 
 // Shown when the host reports no version.
 export const FALLBACK_VERSION = "0.14.4";

@@ -1,4 +1,4 @@
-// A horizontal swipe across the preview turns to the neighbouring model.
+// A horizontal swipe across the showcase turns to the neighbouring design model.
 const MIN_SWIPE = 42;
 
 /** +1 for a swipe to the left (the next model), −1 to the right, 0 when it is no swipe. */

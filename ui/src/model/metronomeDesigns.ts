@@ -1,5 +1,5 @@
-// Metronome designs: the instrument models, their metal finishes and weight shapes, the engraving
-// and the user's collection.
+// Metronome designs: the instrument models of the collection, their metal finishes and weight
+// shapes, the engraving and the user's collection. Pure data and rules, no DOM.
 
 export const MODELS = [
   { index: 0, key: "walnut", name: "Étude", finish: "Walnut", metal: 0, weight: 0 },
@@ -7,8 +7,8 @@ export const MODELS = [
   { index: 2, key: "aube", name: "Aube", finish: "Ivory", metal: 1, weight: 2 },
 ] as const;
 
-export type Model = (typeof MODELS)[number];
-export type ModelKey = Model["key"];
+export type DesignModel = (typeof MODELS)[number];
+export type DesignModelKey = DesignModel["key"];
 
 // Rosé and Platinum are the Champagne drawing recoloured.
 export const METALS = [
@@ -68,12 +68,12 @@ function field(record: unknown, name: string): unknown {
   return typeof record === "object" && record !== null ? (record as Record<string, unknown>)[name] : undefined;
 }
 
-export function modelAt(index: unknown): Model {
+export function designModelAt(index: unknown): DesignModel {
   return isChoice(index) ? MODELS[index] : MODELS[0];
 }
 
 export function normaliseDesign(model: unknown, record: unknown): Design {
-  const chosen = modelAt(model);
+  const chosen = designModelAt(model);
   const metal = field(record, "metal");
   const weight = field(record, "weight");
   return {

@@ -1,8 +1,8 @@
 // The audio-thread processor "veltano-clock": the engine module on the web view's audio rendering
-// thread. Served as /worklet.js; all of its song logic is in ClockCore.
-import { ClockCore } from "./clockCore";
-import { instantiateCore } from "./core";
-import type { ClockMessage, ClockOptions } from "./messages";
+// thread. Served as /worklet.js; all of its logic is in ClockProcessor.
+import { ClockProcessor } from "./clockProcessor";
+import { instantiateCore } from "../engineExports";
+import type { ClockMessage, ClockOptions } from "../messages";
 
 // The AudioWorkletGlobalScope, which the DOM library does not describe.
 declare global {
@@ -19,13 +19,13 @@ declare global {
 }
 
 class Clock extends AudioWorkletProcessor {
-  private readonly clock: ClockCore;
+  private readonly clock: ClockProcessor;
 
   constructor(options: AudioWorkletNodeOptions) {
     super(options);
     const { bytes, samples } = options.processorOptions as ClockOptions;
     const core = instantiateCore(new WebAssembly.Module(bytes));
-    this.clock = new ClockCore(core, sampleRate, samples, (message) => this.port.postMessage(message));
+    this.clock = new ClockProcessor(core, sampleRate, samples, (message) => this.port.postMessage(message));
     this.port.onmessage = (event: MessageEvent<ClockMessage>) => this.clock.handle(event.data);
   }
 

@@ -1,5 +1,5 @@
-// A page address may name a model ("?model=aube"); the collection opens on it once.
-import { MODELS } from "../design";
+// A page address may name a design model ("?model=aube"); the collection opens on it once.
+import { MODELS } from "../../model/metronomeDesigns";
 
 const PARAMETER = "model";
 

@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import {
-  engravingSize, engravingText, modelAt, normaliseCabinet, normaliseDesign, sameDesign, saveToCabinet, type Design,
-} from "../src/screens/design";
+  engravingSize, engravingText, designModelAt, normaliseCabinet, normaliseDesign, sameDesign, saveToCabinet, type Design,
+} from "../src/model/metronomeDesigns";
 
 describe("engravingText", () => {
   const family = "\u{1F468}\u200D\u{1F469}\u200D\u{1F467}\u200D\u{1F466}";
@@ -38,9 +38,9 @@ describe("normaliseDesign", () => {
 
   test("{ model 5 } is Étude in Champagne with Classico; { model 2, metal 7 } is Aube in Rosé", () => {
     const etude = normaliseDesign(5, { model: 5 });
-    expect([modelAt(etude.model).name, etude.metal, etude.weight]).toEqual(["Étude", 0, 0]);
+    expect([designModelAt(etude.model).name, etude.metal, etude.weight]).toEqual(["Étude", 0, 0]);
     const aube = normaliseDesign(2, { model: 2, metal: 7 });
-    expect([modelAt(aube.model).name, aube.metal]).toEqual(["Aube", 1]);
+    expect([designModelAt(aube.model).name, aube.metal]).toEqual(["Aube", 1]);
   });
 });
 

@@ -1,7 +1,7 @@
 // The processor's own rules beyond rendering: frame correction, jumps and the ensemble phase.
 import { describe, expect, test } from "vitest";
-import { ClockCore } from "../src/audio/clockCore";
-import { synthesiseBank } from "../src/audio/core";
+import { ClockProcessor } from "../src/audio/processor/clockProcessor";
+import { synthesiseBank } from "../src/audio/engineExports";
 import type { ClockMessage, SongConfig } from "../src/audio/messages";
 import { packSong } from "../src/model/packet";
 import { defaultPattern, type Pattern } from "../src/model/pattern";
@@ -12,7 +12,7 @@ const bank = synthesiseBank(newCore(), rate);
 
 function clockWith(start: ClockMessage) {
   const messages: number[][] = [];
-  const clock = new ClockCore(newCore(), rate, bank, (message) => messages.push(Array.from(message)));
+  const clock = new ClockProcessor(newCore(), rate, bank, (message) => messages.push(Array.from(message)));
   clock.handle(start);
   const block = new Float32Array(128);
   return { clock, messages, block, play: (reported: number) => clock.process(reported, block, undefined, undefined) };
@@ -98,7 +98,7 @@ test("a stop silences the click and ends the run's messages", () => {
 
 test("the input: the level every 16384 frames with its noise floor, and the full ring in pitch mode", () => {
   const messages: (number[] | Float32Array)[] = [];
-  const clock = new ClockCore(newCore(), rate, bank, (message) =>
+  const clock = new ClockProcessor(newCore(), rate, bank, (message) =>
     messages.push(message instanceof Float32Array ? message.slice() : Array.from(message)),
   );
   clock.handle({ input: 2, ticket: 4 });

@@ -1,5 +1,5 @@
 // Colour themes: Ivory is the base palette, the dark themes start from the dark base, and each
-// theme overrides a few roles. Exposed as CSS custom properties (--bg, --card, …) per data-theme.
+// theme overrides a few roles. Written out as CSS custom properties (--bg, --card, …) per data-theme.
 
 export const THEMES = [
   "Ivory", "Forest", "Paper", "Wood", "OLED", "Night", "Copper", "Moss", "Indigo", "Berry", "Sunset",
@@ -94,24 +94,4 @@ function ruleFor(selector: string, theme: ThemeName): string {
 // Ivory also applies to a root without (or with an unknown) data-theme.
 export function themeStyleSheet(): string {
   return [ruleFor(":root", "Ivory"), ...THEMES.map((theme) => ruleFor(`:root[data-theme="${theme}"]`, theme))].join("\n");
-}
-
-export function installThemes(doc: Document): void {
-  if (doc.head.querySelector("style[data-veltano-themes]")) return;
-  const style = doc.createElement("style");
-  style.dataset["veltanoThemes"] = "";
-  style.textContent = themeStyleSheet();
-  doc.head.prepend(style);
-}
-
-// The root carries the theme name; the browser's theme colour follows the bg role.
-export function applyTheme(doc: Document, theme: string): void {
-  doc.documentElement.dataset["theme"] = theme;
-  let meta = doc.head.querySelector<HTMLMetaElement>('meta[name="theme-color"]');
-  if (!meta) {
-    meta = doc.createElement("meta");
-    meta.name = "theme-color";
-    doc.head.append(meta);
-  }
-  meta.content = palette(theme).bg;
 }

@@ -1,5 +1,5 @@
 // The engine module "/core.wasm", fetched once per page; a failed fetch is tried again next time.
-import { instantiateCore, synthesiseBank } from "./core";
+import { instantiateCore, synthesiseBank } from "./engineExports";
 
 export interface EngineModule {
   /** The module's bytes, handed to every audio-thread processor. */
