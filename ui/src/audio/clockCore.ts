@@ -2,7 +2,8 @@
 // Node: configures songs into the engine module, renders each quantum in pieces, plays setlists and
 // the backing track, and reports steps. Everything `process` touches exists before playback.
 import { builtInSlots, outputFrames, ownClickSlot, slotSamples, type CoreExports } from "./core";
-import { endKind, levelKind, songKind, stepKind, type BackingTrack, type ClockMessage, type SongConfig } from "./messages";
+import { eventField, eventKind, eventValues } from "./engineEvents";
+import type { BackingTrack, ClockMessage, SongConfig } from "./messages";
 
 /** Posts one message to the interface; the buffer is reused, so the receiver gets a copy. */
 export type Post = (message: Float64Array | Float32Array) => void;
@@ -33,7 +34,7 @@ const value = (values: readonly number[], index: number): number => values[index
 export class ClockCore {
   private readonly pcm: Float32Array;
   private readonly bank: Float32Array;
-  private readonly message = new Float64Array(7);
+  private readonly message = new Float64Array(eventValues + 1);
   private readonly ring = new Float32Array(ringSamples);
   private ringAt = 0;
   private floor = startingFloor;
@@ -190,7 +191,7 @@ export class ClockCore {
     if (continuing) this.core.advance_song();
     else this.core.reset(this.rate);
     this.configure(song, this.spectra[index] ?? null);
-    this.send(songKind, frame, index, 0, 0, 0);
+    this.send(eventKind.song, frame, index, 0, 0, 0);
   }
 
   private renderClick(frame: number, click: Float32Array): void {
@@ -209,7 +210,7 @@ export class ClockCore {
       for (let i = 0; i < rendered; i += 1) click[position + i] = (pcm[i] as number) * level;
       const offset = core.offset();
       if (offset >= 0) {
-        this.send(stepKind, frame + position + offset, core.bar(), core.beat(), core.span() / this.rate, core.bpm() / 10);
+        this.send(eventKind.step, frame + position + offset, core.bar(), core.beat(), core.span() / this.rate, core.bpm() / 10);
       }
       position += rendered;
       if (core.done() === 0) continue;
@@ -275,24 +276,24 @@ export class ClockCore {
     if (this.listen === onsetMode) this.analyser?.analyse(input, frame / this.rate);
     const rms = Math.sqrt(energy / input.length);
     this.floor += (rms - this.floor) * (rms < this.floor ? 0.05 : 0.003);
-    if (frame % levelPeriod < input.length) this.send(levelKind, frame, this.floor, rms, 0, 0);
+    if (frame % levelPeriod < input.length) this.send(eventKind.level, frame, this.floor, rms, 0, 0);
   }
 
   private finish(frame: number): void {
-    this.send(endKind, frame, 0, 0, 0, 0);
+    this.send(eventKind.end, frame, 0, 0, 0, 0);
     this.halt();
   }
 
   // Times are whole frames until here, so they divide exactly like the native engine's.
   private send(kind: number, frame: number, a: number, b: number, c: number, d: number): void {
     const message = this.message;
-    message[0] = kind;
-    message[1] = frame / this.rate;
-    message[2] = a;
-    message[3] = b;
-    message[4] = c;
-    message[5] = d;
-    message[6] = this.run;
+    message[eventField.kind] = kind;
+    message[eventField.time] = frame / this.rate;
+    message[eventField.bar] = a;
+    message[eventField.beat] = b;
+    message[eventField.span] = c;
+    message[eventField.bpm] = d;
+    message[eventValues] = this.run;
     this.post(message);
   }
 }
