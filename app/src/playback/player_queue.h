@@ -20,7 +20,7 @@ struct Command {
 
 class PlayerQueue {
  public:
-  // False once the channel is closed.
+  // False once the queue is closed.
   bool send(Command command);
   void close();
 
