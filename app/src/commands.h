@@ -1,35 +1,37 @@
-// The command surface: routes the interface's named commands to the host's modules. It holds no
-// logic beyond extracting arguments and turning results into replies.
+// The command surface: a table from the interface's command names to their handlers. A handler
+// reads its arguments, then hands the work to the host's modules and turns the result into the
+// reply; it holds no logic of its own.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "arguments.h"
 #include "document.h"
 #include "platform/link_launcher.h"
 #include "platform/save_dialog.h"
-#include "shell/runtime.h"
-#include "shell/window.h"
-#include "shell/window_mode.h"
+#include "playback/player.h"
+#include "runtime.h"
+#include "window.h"
+#include "window_mode.h"
 
 namespace veltano::commands {
 
-// Host-to-interface stream created by the interface for one call. Messages are numbered in
-// sending order; send answers false once the page that made the channel is gone.
+// A host-to-interface stream created by the interface for one call (not the player's queue of
+// commands). Messages are numbered in sending order; send answers false once the page that made
+// the channel is gone.
 class Channel {
  public:
   virtual ~Channel() = default;
   virtual bool send(const nlohmann::ordered_json& message) = 0;
   virtual void end() = 0;
 };
-
-// The argument form of a channel: this marker followed by the interface's callback number.
-inline constexpr std::string_view channel_marker = "__veltano_channel__:";
 
 struct Request {
   std::string name;
@@ -45,34 +47,40 @@ struct Reply {
   std::function<void(nlohmann::json error)> reject;
 };
 
-using Feed = std::function<bool(const nlohmann::ordered_json& packet)>;
-
-// The two playback commands; bound to the native player by the host.
-struct PlaybackRoutes {
-  std::function<nlohmann::json(const nlohmann::json& args, Feed feed)> start_audio;
-  std::function<nlohmann::json(const nlohmann::json& args)> control_audio;
-};
+// The native player's requests, bound to it by the host.
+using PlayerRequests = std::function<bool(playback::Operation operation)>;
 
 struct Context {
-  shell::WindowModeSlot& window_mode;
+  window::WindowModeSlot& window_mode;
   document::Documents& documents;
-  shell::Window& window;
+  window::Window& window;
   platform::SaveDialog& save_dialog;
   platform::LinkLauncher& links;
-  shell::Runtime& runtime;
-  PlaybackRoutes playback;
+  Runtime& runtime;
+  PlayerRequests player;
   // Opens the channel that the interface registered under this callback number.
   std::function<std::shared_ptr<Channel>(std::uint32_t callback)> open_channel;
   std::string support_address;
 };
 
-// The bridge's argument error, naming the command and the key.
-struct ArgumentError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// One call as its handler sees it.
+struct Call {
+  Context& context;
+  const Request& request;
+  const arguments::Reader& args;  // the JSON arguments; no keys for a raw body
+  Reply reply;
 };
 
-// Runs on the event-loop thread. False when the name is not a command (the bridge rejects it);
+// Replies now (synchronous commands) or from the runtime later. Throws arguments::Error,
+// document::Error or window::WindowError, which the dispatcher turns into the rejection.
+using Handler = void (*)(Call& call);
+using Table = std::map<std::string, Handler, std::less<>>;
+
+// The host's twelve commands.
+const Table& surface();
+
+// Runs on the event-loop thread. False when the name is not in the table (the bridge rejects it);
 // otherwise the reply is given now (synchronous commands, argument errors) or later.
-bool dispatch(Context& context, const Request& request, Reply reply);
+bool dispatch(const Table& table, Context& context, const Request& request, Reply reply);
 
 }  // namespace veltano::commands

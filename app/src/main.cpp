@@ -2,7 +2,6 @@
 // state in its fixed order, and runs the window shell on the main thread.
 #include <pthread.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,16 +10,15 @@
 #include <optional>
 #include <string>
 
+#include "automation_commands.h"
 #include "commands.h"
 #include "document.h"
-#include "playback.h"
-#include "playback_commands.h"
-#include "shell/automation_commands.h"
+#include "http_server.h"
+#include "playback/player.h"
+#include "runtime.h"
 #include "shell/desktop_shell.h"
-#include "shell/http_server.h"
-#include "shell/runtime.h"
-#include "shell/window_mode.h"
 #include "store.h"
+#include "window_mode.h"
 
 namespace {
 
@@ -99,14 +97,12 @@ std::string support_address() {
 
 int main(int argc, char** argv) {
   Options options = read_options(argc, argv);
-  if (options.serve_port) return shell::serve_http(*options.serve_port);
+  if (options.serve_port) return serve_http(*options.serve_port);
 
   // Shared state, in this order: the window-mode slot, the document slot, the player.
-  shell::WindowModeSlot window_mode;
+  window::WindowModeSlot window_mode;
   document::Documents documents;
   playback::Player player;  // starts the "veltano-output" thread
-  // Advanced on every page start so the MIDI service refuses the old page's work.
-  std::atomic<std::uint64_t> midi_generation{0};
 
   shell::EmbeddedContext embedded = build_context_on_startup_thread();
   std::optional<shell::DesktopShell> desktop;
@@ -116,15 +112,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Veltano: %s\n", error.what());
     return 101;
   }
-  shell::Runtime runtime;
+  Runtime runtime;
 
   desktop->set_hooks({
-      .close_requested = [] { /* the MIDI service's shutdown goes here once it exists */ },
       .page_started =
           [&] {
             documents.reset();
             player.reset();
-            midi_generation.fetch_add(1);
           },
   });
 
@@ -135,19 +129,14 @@ int main(int argc, char** argv) {
       .save_dialog = desktop->save_dialog(),
       .links = desktop->links(),
       .runtime = runtime,
-      .playback =
-          {
-              .start_audio = [&player](const nlohmann::json& args,
-                                       commands::Feed feed) { return playback::start_audio(player, args, feed); },
-              .control_audio = [&player](const nlohmann::json& args) { return playback::control_audio(player, args); },
-          },
+      .player = [&player](playback::Operation operation) { return player.request(std::move(operation)); },
       .open_channel = [&](std::uint32_t callback) { return desktop->open_channel(callback); },
       .support_address = support_address(),
   };
-  bool automation = options.shell.automation;
-  desktop->set_dispatch([&context, automation](const commands::Request& request, commands::Reply reply) {
-    if (automation && shell::dispatch_automation(context, request, reply)) return true;
-    return commands::dispatch(context, request, std::move(reply));
+  const commands::Table table =
+      options.shell.automation ? commands::with_automation(commands::surface()) : commands::surface();
+  desktop->set_dispatch([&context, &table](const commands::Request& request, commands::Reply reply) {
+    return commands::dispatch(table, context, request, std::move(reply));
   });
 
   desktop->run();

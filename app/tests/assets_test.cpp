@@ -1,10 +1,10 @@
-#include "shell/assets.h"
+#include "assets.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace veltano::shell {
+namespace veltano::assets {
 namespace {
 
 TEST(EmbeddedInterface, ServesTheEntryPageAsHtml) {
@@ -51,4 +51,4 @@ TEST(AssetPath, MapsRequestPaths) {
 }
 
 }  // namespace
-}  // namespace veltano::shell
+}  // namespace veltano::assets

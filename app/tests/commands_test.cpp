@@ -15,16 +15,16 @@ using nlohmann::json;
 using namespace std::chrono_literals;
 
 // The window must not be touched by a rejected call: every operation fails the test.
-class UntouchableWindow final : public shell::Window {
+class UntouchableWindow final : public window::Window {
  public:
   bool always_on_top() override { return touched(); }
   void set_always_on_top(bool) override { touched(); }
   bool maximized() override { return touched(); }
   void maximize() override { touched(); }
   void unmaximize() override { touched(); }
-  shell::Size inner_size_physical() override { return touched(), shell::Size{}; }
-  void resize_logical(shell::Size) override { touched(); }
-  void resize_physical(shell::Size) override { touched(); }
+  window::Size inner_size_physical() override { return touched(), window::Size{}; }
+  void resize_logical(window::Size) override { touched(); }
+  void resize_physical(window::Size) override { touched(); }
   void set_fullscreen(bool) override { touched(); }
   bool focused() override { return touched(); }
 
@@ -80,14 +80,14 @@ struct Outcome {
 };
 
 struct Dispatch : ::testing::Test {
-  shell::WindowModeSlot window_mode;
+  window::WindowModeSlot window_mode;
   document::Documents documents;
   UntouchableWindow window;
   HeldDialog dialog;
   RecordingLinks links;
-  shell::Runtime runtime;
+  Runtime runtime;
   std::vector<std::uint32_t> channels;
-  Context context{window_mode, documents, window, dialog, links, runtime, PlaybackRoutes{},
+  Context context{window_mode, documents, window, dialog, links, runtime, PlayerRequests{},
                   [this](std::uint32_t callback) -> std::shared_ptr<Channel> {
                     channels.push_back(callback);
                     return nullptr;
@@ -100,7 +100,7 @@ struct Dispatch : ::testing::Test {
     auto future = promise->get_future();
     Reply reply{[promise](json value) { promise->set_value({true, std::move(value)}); },
                 [promise](json error) { promise->set_value({false, std::move(error)}); }};
-    known = dispatch(context, Request{name, std::move(body), std::move(headers)}, reply);
+    known = dispatch(surface(), context, Request{name, std::move(body), std::move(headers)}, reply);
     return future;
   }
 
@@ -121,7 +121,7 @@ TEST_F(Dispatch, NamesAreExactAndCaseSensitive) {
                            "", "start_audio2", "app_version"}) {
     bool replied = false;
     Reply reply{[&](json) { replied = true; }, [&](json) { replied = true; }};
-    EXPECT_FALSE(dispatch(context, Request{name, json{{"enabled", true}}, {}}, reply)) << '"' << name << '"';
+    EXPECT_FALSE(dispatch(surface(), context, Request{name, json{{"enabled", true}}, {}}, reply)) << '"' << name << '"';
     EXPECT_FALSE(replied) << "an unknown name gets no reply from the program";
   }
 }

@@ -8,8 +8,7 @@
 #include <thread>
 
 #include "commands.h"
-#include "playback.h"
-#include "playback_commands.h"
+#include "playback/player.h"
 #include "song_packet.h"
 
 namespace veltano::commands {
@@ -40,16 +39,16 @@ class RecordingChannel final : public Channel {
   std::vector<nlohmann::ordered_json> messages_;
 };
 
-class NoWindow final : public shell::Window {
+class NoWindow final : public window::Window {
  public:
   bool always_on_top() override { return false; }
   void set_always_on_top(bool) override {}
   bool maximized() override { return false; }
   void maximize() override {}
   void unmaximize() override {}
-  shell::Size inner_size_physical() override { return {}; }
-  void resize_logical(shell::Size) override {}
-  void resize_physical(shell::Size) override {}
+  window::Size inner_size_physical() override { return {}; }
+  void resize_logical(window::Size) override {}
+  void resize_physical(window::Size) override {}
   void set_fullscreen(bool) override {}
   bool focused() override { return false; }
 };
@@ -65,13 +64,13 @@ class NoLinks final : public platform::LinkLauncher {
 };
 
 struct PlaybackRoutesTest : ::testing::Test {
-  shell::WindowModeSlot window_mode;
+  window::WindowModeSlot window_mode;
   document::Documents documents;
   playback::Player player;
   NoWindow window;
   NoDialog dialog;
   NoLinks links;
-  shell::Runtime runtime;
+  Runtime runtime;
   std::shared_ptr<RecordingChannel> feed = std::make_shared<RecordingChannel>();
   std::vector<std::uint32_t> opened;
   Context context{window_mode,
@@ -80,8 +79,7 @@ struct PlaybackRoutesTest : ::testing::Test {
                   dialog,
                   links,
                   runtime,
-                  {[this](const json& args, Feed f) { return playback::start_audio(player, args, f); },
-                   [this](const json& args) { return playback::control_audio(player, args); }},
+                  [this](playback::Operation operation) { return player.request(std::move(operation)); },
                   [this](std::uint32_t callback) {
                     opened.push_back(callback);
                     return feed;
@@ -91,7 +89,7 @@ struct PlaybackRoutesTest : ::testing::Test {
   std::pair<bool, json> call(const std::string& name, json args) {
     std::promise<std::pair<bool, json>> done;
     auto future = done.get_future();
-    EXPECT_TRUE(dispatch(context, Request{name, std::move(args), {}},
+    EXPECT_TRUE(dispatch(surface(), context, Request{name, std::move(args), {}},
                          Reply{[&](json value) { done.set_value({true, value}); },
                                [&](json error) { done.set_value({false, error}); }}));
     EXPECT_EQ(future.wait_for(10s), std::future_status::ready) << name;

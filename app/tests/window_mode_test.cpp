@@ -1,12 +1,12 @@
 // The mini-window sequences, on a window whose operations can be made to fail.
-#include "shell/window_mode.h"
+#include "window_mode.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace veltano::shell {
+namespace veltano::window {
 namespace {
 
 class ScriptedWindow final : public Window {
@@ -144,4 +144,4 @@ TEST(Recital, SetsFullScreenOrPassesTheError) {
 }
 
 }  // namespace
-}  // namespace veltano::shell
+}  // namespace veltano::window

@@ -26,11 +26,14 @@ std::vector<float> RenderedStream::render(size_t frames, size_t piece) {
 Drained RenderedStream::drain(size_t max) {
   std::vector<double> buffer(VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * max);
   const size_t n = veltano_drain(stream_.get(), buffer.data(), max);
-  Drained drained{buffer[0], buffer[1] == 1.0, buffer[2], {}};
+  Drained drained{buffer[VELTANO_DRAIN_CLOCK], buffer[VELTANO_DRAIN_DONE] == 1.0,
+                  buffer[VELTANO_DRAIN_DROPPED], {}};
   for (size_t i = 0; i < n; ++i) {
     const double* e = buffer.data() + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * i;
-    drained.events.push_back(
-        {static_cast<int>(e[0]), e[1], static_cast<int>(e[2]), static_cast<int>(e[3]), e[4], e[5]});
+    drained.events.push_back({static_cast<int>(e[VELTANO_FIELD_KIND]), e[VELTANO_FIELD_TIME],
+                              static_cast<int>(e[VELTANO_FIELD_BAR]),
+                              static_cast<int>(e[VELTANO_FIELD_BEAT]), e[VELTANO_FIELD_SPAN],
+                              e[VELTANO_FIELD_BPM]});
   }
   return drained;
 }

@@ -31,13 +31,15 @@ int fail(int status, const std::string& message) {
 bool drain(VeltanoStream* stream, std::vector<double>& buffer, nlohmann::json& rows,
            uint64_t& dropped) {
   const size_t n = veltano_drain(stream, buffer.data(), VELTANO_DRAIN_MAX);
-  dropped += static_cast<uint64_t>(buffer[2]);
+  dropped += static_cast<uint64_t>(buffer[VELTANO_DRAIN_DROPPED]);
   for (size_t i = 0; i < n; ++i) {
     const double* event = buffer.data() + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * i;
-    rows.push_back({static_cast<int64_t>(event[0]), event[1], static_cast<int64_t>(event[2]),
-                    static_cast<int64_t>(event[3]), event[4], event[5]});
+    rows.push_back({static_cast<int64_t>(event[VELTANO_FIELD_KIND]), event[VELTANO_FIELD_TIME],
+                    static_cast<int64_t>(event[VELTANO_FIELD_BAR]),
+                    static_cast<int64_t>(event[VELTANO_FIELD_BEAT]), event[VELTANO_FIELD_SPAN],
+                    event[VELTANO_FIELD_BPM]});
   }
-  return buffer[1] == 1.0;
+  return buffer[VELTANO_DRAIN_DONE] == 1.0;
 }
 
 }  // namespace

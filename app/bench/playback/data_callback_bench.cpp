@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "playback_engine.h"
+#include "playback/engine.h"
 #include "veltano/native_bank.h"
 
 namespace veltano::playback {

@@ -6,14 +6,14 @@
 
 #include <optional>
 
+#include "platform/main_thread.h"
 #include "platform/save_dialog.h"
-#include "shell/main_thread.h"
 
 namespace veltano::platform {
 
 class GtkSaveDialog final : public SaveDialog {
  public:
-  GtkSaveDialog(GtkWindow* parent, shell::MainThread& main_thread) : parent_(parent), main_thread_(main_thread) {}
+  GtkSaveDialog(GtkWindow* parent, MainThread& main_thread) : parent_(parent), main_thread_(main_thread) {}
 
   // Automation only: every choice answers this path (an empty path means "cancelled").
   void answer_with(std::filesystem::path path) { fixed_answer_ = std::move(path); }
@@ -22,7 +22,7 @@ class GtkSaveDialog final : public SaveDialog {
 
  private:
   GtkWindow* parent_;
-  shell::MainThread& main_thread_;
+  MainThread& main_thread_;
   std::optional<std::filesystem::path> fixed_answer_;
 };
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <mutex>
 
-#include "shell/configuration.h"
+#include "configuration.h"
 
 namespace veltano::shell {
 namespace {
@@ -135,7 +135,7 @@ class Bridge::PageChannel final : public commands::Channel {
   bool ended_ = false;
 };
 
-Bridge::Bridge(WebKitUserContentManager* content, MainThread& main_thread, Dispatch dispatch)
+Bridge::Bridge(WebKitUserContentManager* content, platform::MainThread& main_thread, Dispatch dispatch)
     : main_thread_(main_thread), dispatch_(std::move(dispatch)) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name, nullptr);
   g_signal_connect(content, "script-message-with-reply-received::veltano", G_CALLBACK(&Bridge::on_message), this);
@@ -234,7 +234,7 @@ void Bridge::handle_raw(WebKitURISchemeRequest* scheme_request, const std::strin
 }
 
 void Bridge::run(commands::Request request, std::function<void(const std::string&)> send) {
-  MainThread& main_thread = main_thread_;
+  platform::MainThread& main_thread = main_thread_;
   auto answer = [&main_thread, send](const char* kind) {
     return [&main_thread, send, kind](json value) {
       main_thread.post([send, text = envelope(kind, value)] { send(text); });

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "commands.h"
-#include "shell/main_thread.h"
+#include "platform/main_thread.h"
 
 namespace veltano::shell {
 
@@ -32,7 +32,7 @@ class Bridge {
   // `dispatch` answers false for a name that is not a command.
   using Dispatch = std::function<bool(const commands::Request&, commands::Reply)>;
 
-  Bridge(WebKitUserContentManager* content, MainThread& main_thread, Dispatch dispatch);
+  Bridge(WebKitUserContentManager* content, platform::MainThread& main_thread, Dispatch dispatch);
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 
@@ -65,7 +65,7 @@ class Bridge {
   void run(commands::Request request, std::function<void(const std::string&)> send);
   void evaluate(std::uint64_t page, const std::string& script);
 
-  MainThread& main_thread_;
+  platform::MainThread& main_thread_;
   Dispatch dispatch_;
   WebKitWebView* view_ = nullptr;  // event loop only
   std::shared_ptr<Link> link_ = std::make_shared<Link>();

@@ -1,6 +1,6 @@
 #include "commands.h"
 #include "shell/bridge.h"
-#include "shell/configuration.h"
+#include "configuration.h"
 #include "shell/scheme.h"
 
 namespace veltano::shell {
@@ -17,7 +17,7 @@ const std::string& bridge_script() {
   static const std::string script = std::string(R"JS((() => {
   "use strict";
   const handler = window.webkit.messageHandlers.veltano;
-  const marker = ")JS") + std::string(commands::channel_marker) +
+  const marker = ")JS") + std::string(arguments::channel_marker) +
                                     R"JS(";
   const endpoint = ")JS" + std::string(configuration::origin) + "/" + bridge_endpoint_prefix + R"JS(";
   const callbacks = new Map();

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "shell/assets.h"
-#include "shell/configuration.h"
+#include "assets.h"
+#include "configuration.h"
 #include "shell/scheme.h"
 
 namespace veltano::shell {
 namespace {
 
-std::vector<unsigned char> required(const AssetTable& table, const char* path) {
+std::vector<unsigned char> required(const assets::AssetTable& table, const char* path) {
   auto bytes = table.load(path);
   if (!bytes) throw std::runtime_error(std::string("missing embedded file ") + path);
   return std::move(*bytes);
@@ -55,8 +55,8 @@ bool gpu_available() {
 
 EmbeddedContext build_embedded_context() {
   // The entry page must be there and intact before a window is shown.
-  required(interface_assets, configuration::entry_page);
-  return EmbeddedContext{required(icon_assets, "icon-32.png"), required(icon_assets, "icon-128.png")};
+  required(assets::interface_assets, configuration::entry_page);
+  return EmbeddedContext{required(assets::icon_assets, "icon-32.png"), required(assets::icon_assets, "icon-128.png")};
 }
 
 DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options) : options_(std::move(options)) {
@@ -68,7 +68,7 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
   }
   g_set_prgname(configuration::identifier);
   g_set_application_name(configuration::product_name);
-  main_thread_ = std::make_unique<MainThread>();
+  main_thread_ = std::make_unique<GlibMainThread>();
 
   // Storage lives under the user's data folder and is keyed by the fixed origin, so it survives
   // restarts and upgrades.

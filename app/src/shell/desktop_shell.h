@@ -13,7 +13,7 @@
 #include "platform/gtk_save_dialog.h"
 #include "shell/bridge.h"
 #include "shell/gtk_window.h"
-#include "shell/main_thread.h"
+#include "shell/glib_main_thread.h"
 #include "shell/scheme.h"
 
 namespace veltano::shell {
@@ -46,8 +46,7 @@ class DesktopShell {
   DesktopShell(const DesktopShell&) = delete;
   DesktopShell& operator=(const DesktopShell&) = delete;
 
-  MainThread& main_thread() { return *main_thread_; }
-  Window& window() { return *window_ops_; }
+  window::Window& window() { return *window_ops_; }
   platform::SaveDialog& save_dialog() { return *save_dialog_; }
   platform::LinkLauncher& links() { return links_; }
   std::shared_ptr<commands::Channel> open_channel(std::uint32_t callback) { return bridge_->open_channel(callback); }
@@ -69,7 +68,7 @@ class DesktopShell {
   ShellOptions options_;
   Hooks hooks_;
   Bridge::Dispatch dispatch_;
-  std::unique_ptr<MainThread> main_thread_;
+  std::unique_ptr<GlibMainThread> main_thread_;
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   WebKitWebView* view_ = nullptr;

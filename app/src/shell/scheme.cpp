@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/assets.h"
-#include "shell/configuration.h"
+#include "assets.h"
+#include "configuration.h"
 
 namespace veltano::shell {
 namespace {
@@ -17,7 +17,7 @@ void fail(WebKitURISchemeRequest* request, const char* message) {
 void serve(WebKitURISchemeRequest* request, gpointer endpoint) {
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
   std::string host = uri && g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
-  std::string path = uri ? asset_path(g_uri_get_path(uri)) : "";
+  std::string path = uri ? assets::asset_path(g_uri_get_path(uri)) : "";
   if (uri) g_uri_unref(uri);
 
   if (host != configuration::host) {
@@ -29,12 +29,12 @@ void serve(WebKitURISchemeRequest* request, gpointer endpoint) {
     (*static_cast<const BridgeEndpoint*>(endpoint))(request, path.substr(std::string(bridge_endpoint_prefix).size()));
     return;
   }
-  const Asset* asset = interface_assets.find(path);
+  const assets::Asset* asset = assets::interface_assets.find(path);
   if (!asset) {
     fail(request, "not found");
     return;
   }
-  auto* bytes = new std::vector<unsigned char>(interface_assets.load(*asset));
+  auto* bytes = new std::vector<unsigned char>(assets::interface_assets.load(*asset));
   GBytes* body = g_bytes_new_with_free_func(
       bytes->data(), bytes->size(), [](gpointer data) { delete static_cast<std::vector<unsigned char>*>(data); },
       bytes);

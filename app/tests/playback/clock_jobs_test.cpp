@@ -5,8 +5,8 @@
 
 #include "fake_output.h"
 #include "feed_recorder.h"
-#include "playback.h"
-#include "playback_commands.h"
+#include "playback/player.h"
+#include "playback_requests.h"
 #include "song_packet.h"
 
 namespace veltano::playback {
@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 using testing::FakeDevice;
 using testing::FakeOutputs;
 using testing::FeedRecorder;
+using testing::start_audio;
 
 class ClockJobsTest : public ::testing::Test {
  protected:
@@ -53,7 +54,7 @@ TEST_F(ClockJobsTest, EveryStepQueuesABeatAndTheEndQueuesAStop) {
   }
   for (const auto& [packet, event] : steps) {
     SCOPED_TRACE(event.dump());
-    const auto job = player.clock_jobs().try_pop();
+    const auto job = player.midi_clock_jobs().try_pop();
     ASSERT_TRUE(job && std::holds_alternative<BeatJob>(*job));
     const auto& beat = std::get<BeatJob>(*job);
     EXPECT_EQ(beat.session, 9u);
@@ -63,11 +64,11 @@ TEST_F(ClockJobsTest, EveryStepQueuesABeatAndTheEndQueuesAStop) {
     EXPECT_EQ(beat.span, event[4].get<double>());
     EXPECT_EQ(beat.tempo, event[5].get<double>());
   }
-  const auto last = player.clock_jobs().try_pop();
+  const auto last = player.midi_clock_jobs().try_pop();
   ASSERT_TRUE(last && std::holds_alternative<StopJob>(*last));
   EXPECT_EQ(std::get<StopJob>(*last).session, 9u);
   EXPECT_EQ(std::get<StopJob>(*last).driver, 4u);
-  EXPECT_FALSE(player.clock_jobs().try_pop());
+  EXPECT_FALSE(player.midi_clock_jobs().try_pop());
 }
 
 TEST_F(ClockJobsTest, RunWithoutMidiSessionQueuesNothing) {
@@ -77,14 +78,14 @@ TEST_F(ClockJobsTest, RunWithoutMidiSessionQueuesNothing) {
     ASSERT_TRUE(start(5, feed, none));
     ASSERT_TRUE(feed.wait_until([](const auto& p) { return has_steps(p, 1); }, 5s));
     ASSERT_TRUE(player.request(ControlRun{5, Stop{}}));
-    EXPECT_FALSE(player.clock_jobs().try_pop());
+    EXPECT_FALSE(player.midi_clock_jobs().try_pop());
   }
 }
 
 // Nobody drains the jobs yet: once the ring is full they are dropped, and playing goes on.
 TEST_F(ClockJobsTest, FullRingNeverHoldsUpThePlayer) {
   size_t capacity = 0;
-  while (player.clock_jobs().try_push(StopJob{})) ++capacity;
+  while (player.midi_clock_jobs().try_push(StopJob{})) ++capacity;
   EXPECT_EQ(capacity, ClockJobs::kCapacity);
 
   FeedRecorder feed;
@@ -92,10 +93,10 @@ TEST_F(ClockJobsTest, FullRingNeverHoldsUpThePlayer) {
   ASSERT_TRUE(feed.wait_until([](const auto& p) { return has_steps(p, 3); }, 5s));
   EXPECT_TRUE(player.request(ControlRun{6, Stop{}}));
   for (size_t i = 0; i < capacity; ++i) {
-    const auto job = player.clock_jobs().try_pop();
+    const auto job = player.midi_clock_jobs().try_pop();
     ASSERT_TRUE(job && std::get<StopJob>(*job).session == 0);
   }
-  EXPECT_FALSE(player.clock_jobs().try_pop());
+  EXPECT_FALSE(player.midi_clock_jobs().try_pop());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <new>
 
-#include "playback_engine.h"
+#include "playback/engine.h"
 #include "song_packet.h"
 #include "veltano/native_bank.h"
 

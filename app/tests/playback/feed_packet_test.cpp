@@ -1,4 +1,4 @@
-#include "feed_packet.h"
+#include "playback/feed_packet.h"
 
 #include <gtest/gtest.h>
 

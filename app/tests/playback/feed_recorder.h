@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "playback.h"
+#include "playback/feed_packet.h"
 
 namespace veltano::playback::testing {
 

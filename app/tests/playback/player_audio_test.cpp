@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "feed_recorder.h"
-#include "playback.h"
-#include "playback_commands.h"
+#include "playback/player.h"
+#include "playback_requests.h"
 #include "song_packet.h"
 
 namespace veltano::playback {
@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using testing::FeedRecorder;
 using testing::Received;
+using testing::control_audio;
+using testing::start_audio;
 using veltano::testing::pack;
 using veltano::testing::SongSpec;
 
@@ -194,7 +196,7 @@ TEST_F(PlayerAudioTest, ArgumentsThatDoNotParseLeaveTheSessionPlaying) {
     try {
       control_audio(player, args);
       ADD_FAILURE() << "parsed";
-    } catch (const CommandError& error) {
+    } catch (const arguments::Error& error) {
       EXPECT_STRNE(error.what(), "");
     }
   }
@@ -202,9 +204,9 @@ TEST_F(PlayerAudioTest, ArgumentsThatDoNotParseLeaveTheSessionPlaying) {
   FeedRecorder other;
   EXPECT_THROW(
       start_audio(player, {{"run", 6}, {"values", {1, "2"}}, {"seconds", 0}}, other.feed()),
-      CommandError);
+      arguments::Error);
   EXPECT_THROW(start_audio(player, {{"run", 6}, {"values", kQuarters}}, other.feed()),
-               CommandError);
+               arguments::Error);
 
   const uint64_t callbacks = feed.packets().back().packet["callbacks"];
   ASSERT_TRUE(feed.wait_until(

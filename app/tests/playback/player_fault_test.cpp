@@ -6,7 +6,7 @@
 
 #include "fake_output.h"
 #include "feed_recorder.h"
-#include "playback.h"
+#include "playback/player.h"
 #include "song_packet.h"
 
 namespace veltano::playback {

@@ -16,10 +16,30 @@ typedef struct VeltanoStream VeltanoStream;
 
 // Bytes in a sample bank: 51 slots of 8192 little-endian f32 samples.
 #define VELTANO_BANK_BYTES 1671168u
-// Values written by veltano_drain: 4 header values, then 6 per event.
+// Kinds of event. The engine produces steps, the end and song changes; the web audio host numbers
+// its own input-analysis messages 3 and 4, so every host shares one numbering.
+#define VELTANO_EVENT_STEP 1u
+#define VELTANO_EVENT_END 2u
+#define VELTANO_EVENT_ONSET 3u
+#define VELTANO_EVENT_LEVEL 4u
+#define VELTANO_EVENT_SONG 5u
+
+// Values written by veltano_drain: a header of 4, then 6 per event.
 #define VELTANO_DRAIN_HEADER 4u
+#define VELTANO_DRAIN_CLOCK 0u    // seconds of audio since the stream started
+#define VELTANO_DRAIN_DONE 1u     // 1 once the stream has ended, else 0
+#define VELTANO_DRAIN_DROPPED 2u  // events lost since the last drain
+#define VELTANO_DRAIN_COUNT 3u    // events written after the header
 #define VELTANO_DRAIN_EVENT 6u
 #define VELTANO_DRAIN_MAX 16384u
+
+// Positions within one drained event.
+#define VELTANO_FIELD_KIND 0u
+#define VELTANO_FIELD_TIME 1u  // seconds, stream time
+#define VELTANO_FIELD_BAR 2u   // steps: the bar, negative in the count-in; song changes: the song
+#define VELTANO_FIELD_BEAT 3u  // steps: the step in the bar
+#define VELTANO_FIELD_SPAN 4u  // steps: the step's length in seconds
+#define VELTANO_FIELD_BPM 5u   // steps: the tempo at the step's start
 
 VeltanoStream* veltano_new(const double* values, size_t count, const uint8_t* bank,
                            size_t bank_length, uint32_t seconds);

@@ -96,22 +96,23 @@ bool veltano_volume(VeltanoStream* stream, float level) {
 
 size_t veltano_drain(VeltanoStream* stream, double* out, size_t max) {
   if (stream == nullptr || out == nullptr || max > VELTANO_DRAIN_MAX) return 0;
-  out[0] = static_cast<double>(stream->published_clock.load(std::memory_order_acquire)) / 48000;
-  out[1] = stream->done.load(std::memory_order_acquire) ? 1.0 : 0.0;
-  out[2] = max == 0 ? 0.0 : static_cast<double>(stream->events.take_dropped());
+  out[VELTANO_DRAIN_CLOCK] =
+      static_cast<double>(stream->published_clock.load(std::memory_order_acquire)) / 48000;
+  out[VELTANO_DRAIN_DONE] = stream->done.load(std::memory_order_acquire) ? 1.0 : 0.0;
+  out[VELTANO_DRAIN_DROPPED] = max == 0 ? 0.0 : static_cast<double>(stream->events.take_dropped());
   size_t n = 0;
   veltano::Event event;
   while (n < max && stream->events.pop(event)) {
     double* row = out + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * n;
-    row[0] = event.kind;
-    row[1] = static_cast<double>(event.time) / 48000;
-    row[2] = event.bar;
-    row[3] = event.beat;
-    row[4] = event.span / 48000;
-    row[5] = event.bpm10 / 10.0;
+    row[VELTANO_FIELD_KIND] = event.kind;
+    row[VELTANO_FIELD_TIME] = static_cast<double>(event.time) / 48000;
+    row[VELTANO_FIELD_BAR] = event.bar;
+    row[VELTANO_FIELD_BEAT] = event.beat;
+    row[VELTANO_FIELD_SPAN] = event.span / 48000;
+    row[VELTANO_FIELD_BPM] = event.bpm10 / 10.0;
     ++n;
   }
-  out[3] = static_cast<double>(n);
+  out[VELTANO_DRAIN_COUNT] = static_cast<double>(n);
   return n;
 }
 

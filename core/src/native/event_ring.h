@@ -9,12 +9,10 @@
 
 namespace veltano {
 
-enum EventKind : uint32_t { kStepEvent = 1, kEndEvent = 2, kSongEvent = 5 };
-
 struct Event {
   uint64_t time = 0;  // stream clock, frames
   double span = 0;    // step length in frames (steps only)
-  uint32_t kind = 0;
+  uint32_t kind = 0;  // VELTANO_EVENT_STEP, _END or _SONG
   int32_t bar = 0;  // steps: bar, negative in the count-in; song changes: the song index
   uint32_t beat = 0;
   uint32_t bpm10 = 0;

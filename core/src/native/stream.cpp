@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "veltano/engine.h"
+
 namespace {
 
 // Render pieces short enough that at most one step starts in each (the shortest step is 450
@@ -28,7 +30,7 @@ void VeltanoStream::switch_to(uint64_t index, bool continuing) {
   transport.begin_at(phase);
   current = index;
   applied_gain = songs[index].level;
-  events.push({.time = clock, .kind = veltano::kSongEvent, .bar = static_cast<int32_t>(index)});
+  events.push({.time = clock, .kind = VELTANO_EVENT_SONG, .bar = static_cast<int32_t>(index)});
 }
 
 void VeltanoStream::apply_gain(float* out, size_t n, float target) {
@@ -69,7 +71,7 @@ void VeltanoStream::render(float* out, size_t n) {
       }
       events.push({.time = t,
                    .span = transport.span,
-                   .kind = veltano::kStepEvent,
+                   .kind = VELTANO_EVENT_STEP,
                    .bar = transport.event_bar,
                    .beat = static_cast<uint32_t>(transport.event_beat),
                    .bpm10 = transport.event_bpm});
@@ -83,7 +85,7 @@ void VeltanoStream::render(float* out, size_t n) {
       } else {
         std::memset(out + pos + rendered, 0, (n - pos - rendered) * sizeof(float));
         finished = true;
-        events.push({.time = clock, .kind = veltano::kEndEvent});
+        events.push({.time = clock, .kind = VELTANO_EVENT_END});
         break;
       }
     }

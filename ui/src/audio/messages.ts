@@ -1,12 +1,6 @@
 // Messages between the interface and the audio-thread processor "veltano-clock".
 import type { SongSections } from "../model/packet";
 
-export const stepKind = 1;
-export const endKind = 2;
-export const onsetKind = 3;
-export const levelKind = 4;
-export const songKind = 5;
-
 /** One song as the processor configures it: `packSong`'s sections, plus a setlist song's level. */
 export interface SongConfig extends SongSections {
   /** Click level of a setlist song (0 when muted); a single song plays at 1 behind the gain node. */

@@ -3,7 +3,8 @@
 import { buildPacket, packSong } from "../model/packet";
 import { rowChanges, type Pattern } from "../model/pattern";
 import type { FeedPacket, PlaybackHost } from "./feed";
-import { endKind, levelKind, onsetKind, songKind, stepKind, type ClockMessage, type SongConfig } from "./messages";
+import { eventField, eventKind, eventValues } from "./engineEvents";
+import type { ClockMessage, SongConfig } from "./messages";
 import { pickHost } from "./nativeHost";
 import type { StudioServices } from "./studioServices";
 import { audioFocusUnavailable, NativeLink } from "./nativeLink";
@@ -263,28 +264,29 @@ export class Studio {
   }
 
   private webMessage(message: Float64Array | Float32Array): void {
-    if (message.length === 7 && message[0] !== onsetKind && message[0] !== levelKind) this.event(message);
+    const kind = message[eventField.kind];
+    if (message.length === eventValues + 1 && kind !== eventKind.onset && kind !== eventKind.level) this.event(message);
     else this.services.input?.(message, this.native ? this.now() - this.web.currentTime : 0);
   }
 
   /** [kind, time, a, b, c, d, run] from either host. */
   private event(event: ArrayLike<number>): void {
-    if (event[6] !== this.run || this.run === 0) return;
-    const kind = event[0];
-    const time = event[1] as number;
-    if (kind === endKind) this.notify({ type: "finish", at: time });
-    else if (kind === songKind) {
-      const index = event[2] as number;
+    if (event[eventValues] !== this.run || this.run === 0) return;
+    const kind = event[eventField.kind];
+    const time = event[eventField.time] as number;
+    if (kind === eventKind.end) this.notify({ type: "finish", at: time });
+    else if (kind === eventKind.song) {
+      const index = event[eventField.bar] as number;
       if (!this.program || index < 0 || index >= this.program.length) return;
       this.song = index;
       this.notify({ type: "song", song: index });
-    } else if (kind === stepKind) {
+    } else if (kind === eventKind.step) {
       const beat: Beat = {
         at: time,
-        bar: event[2] as number,
-        beat: event[3] as number,
-        span: event[4] as number,
-        bpm: event[5] as number,
+        bar: event[eventField.bar] as number,
+        beat: event[eventField.beat] as number,
+        span: event[eventField.span] as number,
+        bpm: event[eventField.bpm] as number,
         index: this.beats++,
       };
       if (!this.native?.drivesMidi) this.services.midi?.beat(beat);

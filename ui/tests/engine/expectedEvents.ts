@@ -1,9 +1,10 @@
+import { eventKind } from "../../src/audio/engineEvents";
 import { barAt, barSeconds, rowChanges, type Pattern } from "../../src/model/pattern";
 import type { EngineEvent } from "./renderer";
 
-export const stepEvent = 1;
-export const endEvent = 2;
-export const songEvent = 5;
+export const stepEvent = eventKind.step;
+export const endEvent = eventKind.end;
+export const songEvent = eventKind.song;
 
 /** Seconds of one step at `bpm` in the meter in force; a map's tempo always counts quarter notes. */
 function stepSeconds(pattern: Pattern, bar: number, bpm: number): number {

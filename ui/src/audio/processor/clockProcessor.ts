@@ -3,7 +3,8 @@
 // three parts, the song clock, the backing track and the microphone input. Everything `process`
 // touches exists before playback.
 import type { CoreExports } from "../engineExports";
-import { endKind, type ClockMessage, type SongConfig } from "../messages";
+import { eventKind } from "../engineEvents";
+import type { ClockMessage, SongConfig } from "../messages";
 import { BackingMix } from "./backingMix";
 import { MicrophoneInput, type OnsetAnalyser } from "./microphoneInput";
 import { Reports, type Post } from "./reports";
@@ -96,7 +97,7 @@ export class ClockProcessor {
   }
 
   private finish(frame: number): void {
-    this.reports.send(endKind, frame, 0, 0, 0, 0);
+    this.reports.send(eventKind.end, frame, 0, 0, 0, 0);
     this.halt();
   }
 }

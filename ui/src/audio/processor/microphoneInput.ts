@@ -1,6 +1,7 @@
 // The microphone input of the processor: the 4096-sample ring (posted whole in pitch mode), the
 // noise floor and its level reports, and the seam where the onset analysis plugs in.
-import { levelKind, type ClockMessage, type SongConfig } from "../messages";
+import { eventKind } from "../engineEvents";
+import type { ClockMessage, SongConfig } from "../messages";
 import type { Reports } from "./reports";
 
 /** The onset analysis of the listening layer; the worklet runs without one. */
@@ -85,6 +86,6 @@ export class MicrophoneInput {
     if (this.mode === onsetMode) this.analyser?.analyse(input, frame / this.rate);
     const rms = Math.sqrt(energy / input.length);
     this.floor += (rms - this.floor) * (rms < this.floor ? 0.05 : 0.003);
-    if (frame % levelPeriod < input.length) this.reports.send(levelKind, frame, this.floor, rms, 0, 0);
+    if (frame % levelPeriod < input.length) this.reports.send(eventKind.level, frame, this.floor, rms, 0, 0);
   }
 }

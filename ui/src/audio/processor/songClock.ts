@@ -1,7 +1,8 @@
 // The song and setlist clock of the processor: configures songs into the engine module, renders the
 // click of each quantum in pieces, reports steps and moves a setlist on to its next song.
 import { builtInSlots, outputFrames, ownClickSlot, slotSamples, type CoreExports } from "../engineExports";
-import { songKind, stepKind, type SongConfig } from "../messages";
+import { eventKind } from "../engineEvents";
+import type { SongConfig } from "../messages";
 import type { Reports } from "./reports";
 
 // One step per piece even at the shortest step the engine allows.
@@ -87,7 +88,7 @@ export class SongClock {
       const offset = core.offset();
       if (offset >= 0) {
         const at = frame + position + offset;
-        this.reports.send(stepKind, at, core.bar(), core.beat(), core.span() / this.rate, core.bpm() / 10);
+        this.reports.send(eventKind.step, at, core.bar(), core.beat(), core.span() / this.rate, core.bpm() / 10);
       }
       position += rendered;
       if (core.done() === 0) continue;
@@ -132,6 +133,6 @@ export class SongClock {
     else this.core.reset(this.rate);
     this.configure(song);
     this.configured(index);
-    this.reports.send(songKind, frame, index, 0, 0, 0);
+    this.reports.send(eventKind.song, frame, index, 0, 0, 0);
   }
 }

@@ -1,10 +1,10 @@
-#include "shell/assets.h"
+#include "assets.h"
 
 #include <zlib.h>
 
 #include <stdexcept>
 
-namespace veltano::shell {
+namespace veltano::assets {
 
 const Asset* AssetTable::find(std::string_view path) const {
   for (const auto& asset : entries) {
@@ -36,4 +36,4 @@ std::string asset_path(std::string_view request_path) {
   return std::string(request_path);
 }
 
-}  // namespace veltano::shell
+}  // namespace veltano::assets

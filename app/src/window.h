@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace veltano::shell {
+namespace veltano::window {
 
 struct WindowError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -33,4 +33,4 @@ class Window {
   virtual bool focused() = 0;
 };
 
-}  // namespace veltano::shell
+}  // namespace veltano::window

@@ -1,13 +1,19 @@
-// The player's periodic report to the interface over a session's feed channel.
+// The player's periodic report to the interface over a session's feed channel. Not the engine's
+// song `Packet`: this one carries what the engine reported back.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace veltano::playback {
+
+// Sends one feed packet (a JSON object, fields in order) to the interface over the session's
+// channel; returns false once the interface has gone (the session then ends).
+using Feed = std::function<bool(const nlohmann::ordered_json& packet)>;
 
 // kind, time (s), bar, step, step length (s), tempo (bpm), as the engine drains them.
 using FeedEvent = std::array<double, 6>;

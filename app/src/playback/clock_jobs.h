@@ -27,9 +27,8 @@ struct StopJob {
 
 using ClockJob = std::variant<BeatJob, StopJob>;
 
-// A fixed ring between one producer (the player thread) and one consumer (the MIDI service).
-// Neither side ever waits: a push onto a full ring drops the job and says so, which is also what
-// happens while no MIDI service drains it.
+// A fixed ring between one producer (the player thread) and one consumer (the MIDI clock output).
+// Neither side ever waits: a push onto a full ring drops the job and says so.
 class ClockJobs {
  public:
   static constexpr size_t kCapacity = 512;

@@ -1,9 +1,9 @@
 // The host's fixed settings, compiled in: there is no configuration file.
 #pragma once
 
-#include "shell/window.h"
+#include "window.h"
 
-namespace veltano::shell::configuration {
+namespace veltano::configuration {
 
 inline constexpr const char* product_name = "Veltano";
 inline constexpr const char* version = "0.14.4";
@@ -13,8 +13,8 @@ inline constexpr const char* description = "Veltano metronome";
 inline constexpr const char* window_label = "main";
 inline constexpr const char* window_title = "Veltano";
 inline constexpr const char* entry_page = "index.html";
-inline constexpr Size initial_size{1160, 820};  // logical pixels
-inline constexpr Size minimum_size{375, 550};
+inline constexpr window::Size initial_size{1160, 820};  // logical pixels
+inline constexpr window::Size minimum_size{375, 550};
 
 // WebKitGTK cannot serve https from the application itself, so the interface's origin is this
 // scheme, registered with WebKit as secure, CORS-enabled and local. Storage is keyed by the origin:
@@ -34,4 +34,4 @@ inline constexpr const char* content_security_policy =
     "connect-src 'self' veltano: blob: data:; "
     "object-src 'none'";
 
-}  // namespace veltano::shell::configuration
+}  // namespace veltano::configuration

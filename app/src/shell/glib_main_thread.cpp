@@ -1,25 +1,25 @@
-#include "shell/main_thread.h"
+#include "shell/glib_main_thread.h"
 
 #include <glib.h>
 
 namespace veltano::shell {
 
-MainThread::MainThread() : owner_(std::this_thread::get_id()) {}
+GlibMainThread::GlibMainThread() : owner_(std::this_thread::get_id()) {}
 
-bool MainThread::post(std::function<void()> work) {
+bool GlibMainThread::post(std::function<void()> work) {
   std::lock_guard lock(mutex_);
   if (closed_) return false;
   queue_.push_back(std::move(work));
   if (!scheduled_) {
     scheduled_ = true;
     // Default priority: channel messages must not wait behind redraws.
-    g_idle_add_full(G_PRIORITY_DEFAULT, &MainThread::drain, this, nullptr);
+    g_idle_add_full(G_PRIORITY_DEFAULT, &GlibMainThread::drain, this, nullptr);
   }
   return true;
 }
 
-int MainThread::drain(void* self) {
-  auto& thread = *static_cast<MainThread*>(self);
+int GlibMainThread::drain(void* self) {
+  auto& thread = *static_cast<GlibMainThread*>(self);
   std::deque<std::function<void()>> batch;
   {
     std::lock_guard lock(thread.mutex_);
@@ -30,7 +30,7 @@ int MainThread::drain(void* self) {
   return G_SOURCE_REMOVE;
 }
 
-void MainThread::close() {
+void GlibMainThread::close() {
   std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lock(mutex_);

@@ -1,5 +1,5 @@
-// The unbounded queue of requests to the player thread. Each request may carry a one-slot reply
-// that the player fills without waiting.
+// The unbounded queue of commands to the player thread (not a channel to the interface). Each
+// command may carry a one-slot reply that the player fills without waiting.
 #pragma once
 
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <optional>
 
-#include "playback.h"
+#include "playback/player.h"
 
 namespace veltano::playback {
 
@@ -18,9 +18,9 @@ struct Command {
   std::optional<std::promise<bool>> reply;
 };
 
-class CommandChannel {
+class PlayerQueue {
  public:
-  // False once the channel is closed.
+  // False once the queue is closed.
   bool send(Command command);
   void close();
 

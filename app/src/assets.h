@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace veltano::shell {
+namespace veltano::assets {
 
 struct Asset {
   std::string_view path;  // relative, '/'-separated, e.g. "assets/index-1a2b.js"
@@ -36,4 +36,4 @@ extern const AssetTable icon_assets;
 // Maps a request path ("/", "/index.html?x=1") to an asset path ("index.html").
 std::string asset_path(std::string_view request_path);
 
-}  // namespace veltano::shell
+}  // namespace veltano::assets

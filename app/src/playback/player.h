@@ -3,23 +3,17 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "clock_jobs.h"
 #include "platform/audio_output.h"
+#include "playback/clock_jobs.h"
+#include "playback/feed_packet.h"
 
 namespace veltano::playback {
-
-// Sends one feed packet (a JSON object, fields in order) to the interface over the session's
-// channel; returns false once the interface has gone (the session then ends).
-using Feed = std::function<bool(const nlohmann::ordered_json& packet)>;
 
 struct Change {
   std::vector<double> values;  // one song packet
@@ -47,7 +41,7 @@ struct ControlRun {
 struct Reset {};
 using Operation = std::variant<Start, ControlRun, Reset>;
 
-class CommandChannel;
+class PlayerQueue;
 
 class Player {  // shared state; creating it starts the "veltano-output" thread
  public:
@@ -61,12 +55,12 @@ class Player {  // shared state; creating it starts the "veltano-output" thread
   bool request(Operation operation);
   void reset();  // page load: ends any session, without waiting
 
-  // Beat and stop jobs for the MIDI clock output. Nothing drains them until a MIDI service
-  // does; until then jobs past the ring's capacity are dropped.
-  ClockJobs& clock_jobs() { return *clock_jobs_; }
+  // Beat and stop jobs of runs started with a MIDI session, for the MIDI clock output. A full ring
+  // drops further jobs, so jobs that nobody takes never hold up the player.
+  ClockJobs& midi_clock_jobs() { return *clock_jobs_; }
 
  private:
-  std::shared_ptr<CommandChannel> channel_;
+  std::shared_ptr<PlayerQueue> queue_;
   std::shared_ptr<ClockJobs> clock_jobs_;
   std::thread thread_;
 };

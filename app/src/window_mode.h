@@ -4,9 +4,9 @@
 #include <mutex>
 #include <optional>
 
-#include "shell/window.h"
+#include "window.h"
 
-namespace veltano::shell {
+namespace veltano::window {
 
 // What entering the mini window changed, so leaving can restore it.
 struct WindowMode {
@@ -28,4 +28,4 @@ inline constexpr Size mini_size{390, 600};  // logical pixels
 void mini(Window& window, bool enabled, WindowModeSlot& slot);
 void recital(Window& window, bool enabled);
 
-}  // namespace veltano::shell
+}  // namespace veltano::window

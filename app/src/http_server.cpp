@@ -1,4 +1,4 @@
-#include "shell/http_server.h"
+#include "http_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "document.h"
-#include "shell/assets.h"
-#include "shell/configuration.h"
+#include "assets.h"
+#include "configuration.h"
 
-namespace veltano::shell {
+namespace veltano {
 namespace {
 
 void respond(int client) {
@@ -32,13 +32,13 @@ void respond(int client) {
   auto second = line.find(' ', first + 1);
   if (first == std::string::npos || second == std::string::npos) return;
   std::string method = line.substr(0, first);
-  std::string path = asset_path(line.substr(first + 1, second - first - 1));
+  std::string path = assets::asset_path(line.substr(first + 1, second - first - 1));
 
-  const Asset* asset = (method == "GET" || method == "HEAD") ? interface_assets.find(path) : nullptr;
+  const assets::Asset* asset = (method == "GET" || method == "HEAD") ? assets::interface_assets.find(path) : nullptr;
   std::string head;
   std::vector<unsigned char> body;
   if (asset) {
-    body = interface_assets.load(*asset);
+    body = assets::interface_assets.load(*asset);
     head = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(asset->mime) +
            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
   } else {
@@ -83,4 +83,4 @@ int serve_http(std::uint16_t port) {
   }
 }
 
-}  // namespace veltano::shell
+}  // namespace veltano

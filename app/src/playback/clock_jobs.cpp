@@ -1,4 +1,4 @@
-#include "clock_jobs.h"
+#include "playback/clock_jobs.h"
 
 namespace veltano::playback {
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-namespace veltano::shell {
+namespace veltano {
 
 // Listens on 127.0.0.1:port (0 picks a free port), prints the address and serves until killed.
 // Returns a process exit status when it cannot listen.
 int serve_http(std::uint16_t port);
 
-}  // namespace veltano::shell
+}  // namespace veltano

@@ -1,6 +1,6 @@
-#include "shell/window_mode.h"
+#include "window_mode.h"
 
-namespace veltano::shell {
+namespace veltano::window {
 namespace {
 
 void enter(Window& window, std::optional<WindowMode>& mode) {
@@ -50,4 +50,4 @@ void mini(Window& window, bool enabled, WindowModeSlot& slot) {
 
 void recital(Window& window, bool enabled) { window.set_fullscreen(enabled); }
 
-}  // namespace veltano::shell
+}  // namespace veltano::window

@@ -1,7 +1,8 @@
-#include "playback.h"
+#include "playback/player.h"
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -9,9 +10,10 @@
 #include <system_error>
 #include <utility>
 
-#include "command_channel.h"
-#include "feed_packet.h"
-#include "playback_engine.h"
+#include "playback/engine.h"
+#include "playback/feed_packet.h"
+#include "playback/player_queue.h"
+#include "veltano/engine.h"
 #include "veltano/native_bank.h"
 
 namespace veltano::playback {
@@ -23,8 +25,7 @@ constexpr auto kPollInterval = std::chrono::milliseconds(6);
 constexpr auto kHeartbeat = std::chrono::milliseconds(250);
 constexpr auto kStallAfter = std::chrono::seconds(2);
 constexpr size_t kDrainEvents = 128;
-constexpr double kEndEvent = 2;
-constexpr double kStepEvent = 1;
+static_assert(std::tuple_size_v<FeedEvent> == VELTANO_DRAIN_EVENT, "a feed event is one drained event");
 
 struct Session {
   std::unique_ptr<platform::AudioOutput> output;
@@ -42,15 +43,15 @@ struct Session {
 // The player thread's state and loop.
 class Worker {
  public:
-  Worker(std::shared_ptr<CommandChannel> channel, std::shared_ptr<ClockJobs> clock_jobs,
+  Worker(std::shared_ptr<PlayerQueue> queue, std::shared_ptr<ClockJobs> clock_jobs,
          std::unique_ptr<platform::AudioOutputFactory> outputs)
-      : channel_(std::move(channel)),
+      : queue_(std::move(queue)),
         clock_jobs_(std::move(clock_jobs)),
         outputs_(std::move(outputs)) {}
 
   void process() {
     for (;;) {
-      auto received = channel_->receive(session_ ? std::optional(kPollInterval) : std::nullopt);
+      auto received = queue_->receive(session_ ? std::optional(kPollInterval) : std::nullopt);
       if (received.closed) break;
       if (received.command) handle(*received.command);
       if (session_) poll();
@@ -118,8 +119,8 @@ class Worker {
     const Engine& engine = *session.engine;
     std::array<double, VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * kDrainEvents> drained{};
     const size_t count = veltano_drain(engine.stream(), drained.data(), kDrainEvents);
-    const double position = drained[0];
-    const double dropped = drained[2];
+    const double position = drained[VELTANO_DRAIN_CLOCK];
+    const double dropped = drained[VELTANO_DRAIN_DROPPED];
     const auto now = Clock::now();
     if (position != session.last_position) {
       session.last_position = position;
@@ -144,11 +145,12 @@ class Worker {
     packet.events.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       const double* event = drained.data() + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * i;
-      packet.events.push_back({event[0], event[1], event[2], event[3], event[4], event[5]});
+      FeedEvent& copy = packet.events.emplace_back();
+      std::copy_n(event, copy.size(), copy.begin());
     }
     if (session.midi) queue_beats(session, packet, now);
     const bool delivered = deliver(session.feed, to_json(packet));
-    const bool ended = !packet.events.empty() && packet.events.back()[0] == kEndEvent;
+    const bool ended = !packet.events.empty() && packet.events.back()[VELTANO_FIELD_KIND] == VELTANO_EVENT_END;
     if (!delivered || ended || stalled) end_session();
   }
 
@@ -163,13 +165,14 @@ class Worker {
 
   void queue_beats(const Session& session, const Packet& packet, Clock::time_point now) {
     for (const FeedEvent& event : packet.events) {
-      if (event[0] != kStepEvent) continue;
-      clock_jobs_->try_push(BeatJob{.session = session.midi_session,
-                                    .driver = session.run,
-                                    .reference = now,
-                                    .offset = event[1] - packet.position + packet.latency,
-                                    .span = event[4],
-                                    .tempo = event[5]});
+      if (event[VELTANO_FIELD_KIND] != VELTANO_EVENT_STEP) continue;
+      clock_jobs_->try_push(
+          BeatJob{.session = session.midi_session,
+                  .driver = session.run,
+                  .reference = now,
+                  .offset = event[VELTANO_FIELD_TIME] - packet.position + packet.latency,
+                  .span = event[VELTANO_FIELD_SPAN],
+                  .tempo = event[VELTANO_FIELD_BPM]});
     }
   }
 
@@ -183,7 +186,7 @@ class Worker {
     session_.reset();
   }
 
-  std::shared_ptr<CommandChannel> channel_;
+  std::shared_ptr<PlayerQueue> queue_;
   std::shared_ptr<ClockJobs> clock_jobs_;
   std::unique_ptr<platform::AudioOutputFactory> outputs_;
   std::optional<Session> session_;
@@ -194,9 +197,9 @@ class Worker {
 Player::Player() : Player(platform::portaudio_outputs()) {}
 
 Player::Player(std::unique_ptr<platform::AudioOutputFactory> outputs)
-    : channel_(std::make_shared<CommandChannel>()), clock_jobs_(std::make_shared<ClockJobs>()) {
+    : queue_(std::make_shared<PlayerQueue>()), clock_jobs_(std::make_shared<ClockJobs>()) {
   try {
-    thread_ = std::thread([worker = Worker(channel_, clock_jobs_, std::move(outputs))]() mutable {
+    thread_ = std::thread([worker = Worker(queue_, clock_jobs_, std::move(outputs))]() mutable {
       worker.process();
     });
   } catch (const std::system_error&) {
@@ -207,14 +210,14 @@ Player::Player(std::unique_ptr<platform::AudioOutputFactory> outputs)
 }
 
 Player::~Player() {
-  channel_->close();
+  queue_->close();
   thread_.join();
 }
 
 bool Player::request(Operation operation) {
   std::promise<bool> reply;
   std::future<bool> answer = reply.get_future();
-  if (!channel_->send({std::move(operation), std::move(reply)})) return false;
+  if (!queue_->send({std::move(operation), std::move(reply)})) return false;
   try {
     return answer.get();
   } catch (const std::future_error&) {
@@ -223,7 +226,7 @@ bool Player::request(Operation operation) {
 }
 
 void Player::reset() {
-  channel_->send({Reset{}, std::nullopt});
+  queue_->send({Reset{}, std::nullopt});
 }
 
 }  // namespace veltano::playback

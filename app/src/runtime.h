@@ -9,7 +9,7 @@
 #include <functional>
 #include <mutex>
 
-namespace veltano::shell {
+namespace veltano {
 
 class Runtime {
  public:
@@ -31,4 +31,4 @@ class Runtime {
   std::size_t running_ = 0;
 };
 
-}  // namespace veltano::shell
+}  // namespace veltano

@@ -1,10 +1,10 @@
-#include "shell/runtime.h"
+#include "runtime.h"
 
 #include <exception>
 #include <future>
 #include <thread>
 
-namespace veltano::shell {
+namespace veltano {
 
 Runtime::~Runtime() { wait_idle(std::chrono::milliseconds::max()); }
 
@@ -41,4 +41,4 @@ bool Runtime::wait_idle(std::chrono::milliseconds limit) {
   return idle_.wait_for(lock, limit, [this] { return running_ == 0; });
 }
 
-}  // namespace veltano::shell
+}  // namespace veltano

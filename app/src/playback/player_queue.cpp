@@ -1,8 +1,8 @@
-#include "command_channel.h"
+#include "playback/player_queue.h"
 
 namespace veltano::playback {
 
-bool CommandChannel::send(Command command) {
+bool PlayerQueue::send(Command command) {
   {
     std::lock_guard lock(mutex_);
     if (closed_) return false;
@@ -12,7 +12,7 @@ bool CommandChannel::send(Command command) {
   return true;
 }
 
-void CommandChannel::close() {
+void PlayerQueue::close() {
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
@@ -20,7 +20,7 @@ void CommandChannel::close() {
   ready_.notify_all();
 }
 
-CommandChannel::Received CommandChannel::receive(std::optional<std::chrono::milliseconds> timeout) {
+PlayerQueue::Received PlayerQueue::receive(std::optional<std::chrono::milliseconds> timeout) {
   std::unique_lock lock(mutex_);
   const auto ready = [this] { return closed_ || !queue_.empty(); };
   if (timeout) {

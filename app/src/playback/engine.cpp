@@ -1,4 +1,4 @@
-#include "playback_engine.h"
+#include "playback/engine.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,0 +1,59 @@
+// The one reader of a command's JSON arguments. Each read checks one key and throws Error naming
+// the command and the key, so the first bad argument rejects the call before any of its work runs.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace veltano::arguments {
+
+// The argument form of a channel: this marker followed by the interface's callback number.
+inline constexpr std::string_view channel_marker = "__veltano_channel__:";
+
+// The bridge's argument error.
+struct Error : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Reader {
+ public:
+  // Reads the arguments of `command` from `body`, which must outlive the reader. A body that is
+  // not an object has no keys.
+  Reader(std::string command, const nlohmann::json& body);
+
+  bool boolean(std::string_view key) const;
+  std::string string(std::string_view key) const;
+  double number(std::string_view key) const;
+  std::vector<double> numbers(std::string_view key) const;
+  std::uint64_t unsigned_integer(std::string_view key, std::uint64_t max) const;
+  std::uint32_t u32(std::string_view key) const;
+  // Absent or null: nothing.
+  std::optional<std::uint32_t> optional_u32(std::string_view key) const;
+  // A string that must be one of `choices`.
+  std::string choice(std::string_view key, std::initializer_list<std::string_view> choices) const;
+  // The callback number of a channel argument.
+  std::uint32_t channel(std::string_view key) const;
+  // Present, and null or a channel.
+  std::optional<std::uint32_t> optional_channel(std::string_view key) const;
+  // An object argument, whose keys are named "key.inner" in errors.
+  Reader object(std::string_view key) const;
+
+ private:
+  Reader(std::string command, std::string path, const nlohmann::json& body);
+
+  const nlohmann::json& get(std::string_view key) const;
+  [[noreturn]] void fail(std::string_view key, const std::string& why) const;
+
+  std::string command_;
+  std::string path_;  // the keys leading to this object, each followed by '.'
+  const nlohmann::json& body_;
+};
+
+}  // namespace veltano::arguments
