@@ -35,9 +35,10 @@ export function listenForReview(scheduler: ReviewScheduler, doc: Document, win: 
   };
   const cancel = () => scheduler.cancel();
   // Capturing, so no handler of the application can keep an input from being seen.
-  const options = { capture: true, passive: true };
-  doc.addEventListener("pointerdown", press, options);
-  doc.addEventListener("keydown", press, options);
-  for (const type of DOCUMENT_CANCELS) doc.addEventListener(type, cancel, options);
-  for (const type of WINDOW_CANCELS) win.addEventListener(type, cancel, options);
+  const capturing = { capture: true, passive: true };
+  doc.addEventListener("pointerdown", press, capturing);
+  doc.addEventListener("keydown", press, capturing);
+  for (const type of DOCUMENT_CANCELS) doc.addEventListener(type, cancel, capturing);
+  // Not capturing: an element losing the focus is no window losing it.
+  for (const type of WINDOW_CANCELS) win.addEventListener(type, cancel, { passive: true });
 }
