@@ -5,7 +5,7 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Design } from "../src/screens/design";
-import type { DialogName } from "../src/screens/frame/context";
+import type { DialogName } from "../src/app/context";
 import type { BrowserSession } from "./browser";
 import { openDevSession } from "./devSession";
 import { audit, settle } from "./looks";

@@ -1,5 +1,5 @@
 import type { Page } from "playwright-core";
-import type { View } from "../src/screens/frame/context";
+import type { View } from "../src/app/context";
 import type { BrowserSession } from "./browser";
 
 const LAYOUT_BUTTONS: Readonly<Record<View, string>> = {

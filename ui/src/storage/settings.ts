@@ -3,7 +3,7 @@ import { normaliseCabinet, normaliseDesign, type Design } from "../screens/desig
 import { chooseLanguage, isLanguageCode, type LanguageCode } from "../screens/texts/languages";
 import { THEMES, type ThemeName } from "../screens/themes";
 import { STORED } from "./keys";
-import { readStored, writeStored } from "./stored";
+import { readStored, stores, writeStored } from "./stored";
 
 export const TEXT_SIZES = [100, 115, 130, 150] as const;
 export const INSTRUMENTS = ["Piano", "Guitar", "Bass", "Drums", "Violin", "Ukulele", "Flute", "Trumpet", "Cello", "Voice"] as const;
@@ -132,11 +132,5 @@ export function storeSettings(next: Settings): void {
  */
 export function storedSettingsChange(current: Settings, change: Partial<Settings>): Settings | null {
   const next: Settings = { ...current, ...change };
-  try {
-    storeSettings(next);
-    return next;
-  } catch (error) {
-    console.warn((error as Error).name, (error as Error).message);
-    return null;
-  }
+  return stores(() => storeSettings(next)) ? next : null;
 }

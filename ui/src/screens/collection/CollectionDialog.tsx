@@ -2,7 +2,7 @@
 // finishes, weights and engraving, and the saved collection.
 import { useRef, useState } from "preact/hooks";
 import { defaultDesign, engravingText, METALS, MODELS, modelAt, normaliseDesign, saveToCabinet, sameDesign, WEIGHTS, type Design } from "../design";
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { Icon } from "../frame/icons";
 import { Metronome } from "../metro/metronome";
 import { EngravingField } from "./EngravingField";

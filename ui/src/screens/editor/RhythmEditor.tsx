@@ -2,7 +2,7 @@
 // beat unit, subdivision, swing, polyrhythm, and every click track.
 import { useState } from "preact/hooks";
 import { addedTrack, denominators, divChoices, fitSteps, swingChange, unitChoices, type Track } from "../../model/pattern";
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { Icon } from "../frame/icons";
 import { NumberField } from "../fields/numberField";
 import { meterChange } from "../rhythm/meterChange";

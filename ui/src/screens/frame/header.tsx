@@ -1,6 +1,9 @@
 import { PRODUCT_NAME, modelAt } from "../design";
-import { TABS, useApp, shownTempo } from "./context";
+import type { Tab } from "../../app/context";
+import { useApp } from "../appContext";
 import { Icon } from "./icons";
+
+const TABS: readonly Tab[] = ["metro", "practice", "tuner", "history"];
 
 export function Header() {
   const app = useApp();
@@ -51,7 +54,7 @@ export function FloatingStop() {
   const app = useApp();
   return (
     <button type="button" class="floating-stop" onClick={() => app.stop()}>
-      {`${shownTempo(app)} BPM · ${app.t.stop}`}
+      {`${app.shownTempo} BPM · ${app.t.stop}`}
     </button>
   );
 }

@@ -3,11 +3,10 @@ import { useLayoutEffect, useRef } from "preact/hooks";
 import { barAt } from "../../model/pattern";
 import { loadedIndex } from "../../storage/setlist";
 import { PRODUCT_NAME } from "../design";
-import { shownTempo, useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { Icon } from "../frame/icons";
 import { LockButton } from "./controls";
 import { StartStop } from "./startStop";
-import { stepTempo } from "./tempoStep";
 
 const LIGHTS_PER_ROW = 12;
 
@@ -40,7 +39,7 @@ export function StageLayout() {
   const running = screen.run || screen.starting;
   const index = loadedIndex(presets, screen.song);
   const preset = index >= 0 ? presets[index] : undefined;
-  const tempo = shownTempo(app);
+  const tempo = app.shownTempo;
   const beat = screen.run && screen.beat ? screen.beat : null;
   const playing = beat && beat.bar >= 0 ? beat : null;
   const info = barAt(pattern, beat?.bar ?? 0, beat?.beat ?? 0);
@@ -66,7 +65,7 @@ export function StageLayout() {
           aria-label={screen.mini ? t.metro : t.pendulum}
           title={screen.mini ? t.metro : t.pendulum}
           disabled={app.program || (screen.locked && running)}
-          onClick={() => (screen.mini ? app.toggleMini() : app.setView("pendulum"))}
+          onClick={() => app.leaveStage()}
         >
           <Icon name="back" />
         </button>
@@ -89,7 +88,7 @@ export function StageLayout() {
       <div class="stage-centre">
         <div class="stage-tempo">
           {!screen.locked && !app.program ? (
-            <button type="button" class="chip" onClick={() => stepTempo(app, -1)}>
+            <button type="button" class="chip" onClick={() => app.slower()}>
               −1 BPM
             </button>
           ) : null}
@@ -97,7 +96,7 @@ export function StageLayout() {
             <strong>{tempo}</strong> BPM
           </p>
           {!screen.locked && !app.program ? (
-            <button type="button" class="chip" onClick={() => stepTempo(app, 1)}>
+            <button type="button" class="chip" onClick={() => app.faster()}>
               +1 BPM
             </button>
           ) : null}

@@ -1,7 +1,7 @@
 // The quick rhythm dialog: accents of the main track, meter, subdivision, click sound, count-in
 // and volume.
 import { countChoices, divChoices, meterChoices, meterFromChoice } from "../../model/pattern";
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { Icon } from "../frame/icons";
 import { useGestureRecord } from "./gesture";
 import { meterChange } from "./meterChange";

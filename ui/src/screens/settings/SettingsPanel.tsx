@@ -1,5 +1,5 @@
 // The settings dialog's body over the application context.
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { SettingsDialog, type Layout } from "./SettingsDialog";
 import { outputPathLine } from "./versionLine";
 
