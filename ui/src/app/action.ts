@@ -1,6 +1,6 @@
 // A registered action: its name, what it does, its window key where it has one, and the work.
 import type { AppOperations } from "./context";
-import type { KeyTest } from "./keys";
+import type { KeyTest } from "./keyConditions";
 import type { AppRuntime } from "./runtime";
 
 export type ActionName = keyof AppOperations;

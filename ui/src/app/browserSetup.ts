@@ -11,7 +11,7 @@ import { modelFromQuery } from "../screens/collection/modelQuery";
 import type { AppSetup } from "./application";
 import { initialAppState } from "./appState";
 import { initialScreen } from "./screenState";
-import { askMini, askRecital } from "./windowModes";
+import { askMini, askRecital } from "./windowRequests";
 
 export function browserSetup(): AppSetup {
   let webContext: AudioContext | null = null;

@@ -2,7 +2,7 @@
 import type { KeyActionName } from "./action";
 import { appActions } from "./actions/registry";
 import type { AppState } from "./appState";
-import type { KeyPress, KeyState } from "./keys";
+import type { KeyPress, KeyState } from "./keyConditions";
 
 export type { KeyPress, KeyState };
 

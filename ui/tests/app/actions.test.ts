@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { appActions } from "../../src/app/actions/registry";
 import { keyAction, keyStateOf } from "../../src/app/keyboard";
-import type { KeyPress, KeyState } from "../../src/app/keys";
+import type { KeyPress, KeyState } from "../../src/app/keyConditions";
 import { gradeTaps } from "../../src/app/practiceSeam";
 import { onStudioUpdate } from "../../src/app/studioUpdates";
 import { ownClickSound } from "../../src/model/sounds";

@@ -4,7 +4,7 @@ import * as model from "../../model/patternState";
 import { addTap, tempoFromTimes } from "../../model/tapTempo";
 import { action } from "../action";
 import { shownTempo } from "../appState";
-import { plain, pressed, tempoFree, type KeyTest } from "../keys";
+import { plain, pressed, tempoFree, type KeyTest } from "../keyConditions";
 import { programPlays, type AppRuntime } from "../runtime";
 import { playing } from "../screenState";
 

@@ -1,6 +1,6 @@
 // What the screen shows: tab, layout, lock, dialogs and notices, and failures reported.
 import { action } from "../action";
-import { isFull, isStage, letter, pressed, shellKeys } from "../keys";
+import { isFull, isStage, letter, pressed, shellKeys } from "../keyConditions";
 import { playing } from "../screenState";
 
 const NOTICE_MS = 3200;

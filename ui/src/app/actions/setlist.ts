@@ -1,7 +1,7 @@
 // The setlist operations, and what a pedal or a MIDI message asks for.
 import { action } from "../action";
 import { externalAction } from "../externalControl";
-import { isFull, isStage, plain, pressed } from "../keys";
+import { isFull, isStage, plain, pressed } from "../keyConditions";
 import { playing } from "../screenState";
 
 export const select = action({

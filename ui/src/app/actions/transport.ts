@@ -1,6 +1,6 @@
 // Starting and stopping the click, and taps for grading.
 import { action } from "../action";
-import { plain, pressed } from "../keys";
+import { plain, pressed } from "../keyConditions";
 import { gradeTaps } from "../practiceSeam";
 import { playing } from "../screenState";
 

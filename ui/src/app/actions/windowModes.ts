@@ -1,6 +1,6 @@
 // The full-screen layout and the mini window, each with the host's window mode.
 import { action } from "../action";
-import { isFull, isStage, letter, pressed, shellKeys } from "../keys";
+import { isFull, isStage, letter, pressed, shellKeys } from "../keyConditions";
 import { programPlays } from "../runtime";
 
 export const enterFull = action({

@@ -33,11 +33,11 @@ export function DialogHost({ name }: { name: DialogName }) {
   };
 
   return (
-    <div class="backdrop" onClick={(event) => event.target === event.currentTarget && app.modal("")}>
+    <div class="backdrop" onClick={(event) => event.target === event.currentTarget && app.closeDialog()}>
       <div class="dialog" role="dialog" aria-modal="true" aria-labelledby="dialog-title" ref={box} onKeyDown={keydown}>
         <div class="dialog-head">
           <h2 id="dialog-title">{title}</h2>
-          <button type="button" class="icon-button" aria-label={t.close} title={t.close} onClick={() => app.modal("")}>
+          <button type="button" class="icon-button" aria-label={t.close} title={t.close} onClick={() => app.closeDialog()}>
             <Icon name="close" />
           </button>
         </div>

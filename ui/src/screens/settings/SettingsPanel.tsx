@@ -12,7 +12,7 @@ export function SettingsPanel() {
   const setLayout = (layout: Layout) => {
     app.setView(layout);
     app.setTab("metro");
-    app.modal("");
+    app.closeDialog();
   };
   return (
     <SettingsDialog

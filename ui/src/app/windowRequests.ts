@@ -1,4 +1,4 @@
-// Window modes: the desktop shell's "mini" and "recital" commands, the document's full screen in a browser.
+// Window mode requests: the desktop shell's "mini" and "recital" commands, the document's full screen in a browser.
 import { desktopBridge } from "../audio/nativeHost";
 
 export async function askMini(enabled: boolean): Promise<void> {
