@@ -1,11 +1,11 @@
 // The effects of a state change, all run here after it: the current pattern is stored, the document
 // follows the settings, and the page-global busy flag follows the screen.
-import { storePattern } from "../storage/currentPattern";
+import { storedPattern } from "../storage/currentPattern";
 import { texts } from "../screens/texts";
 import { busy, type AppState } from "./appState";
 import { applyDocument, setBusy } from "./documentState";
 import type { AppRuntime } from "./runtime";
-import { storeOrWarn } from "./storedWrites";
+import { warnUnlessStored } from "./storedWrites";
 
 function documentChanged(state: AppState, previous: AppState): boolean {
   const [now, before] = [state.settings, previous.settings];
@@ -19,7 +19,7 @@ export function followState(app: AppRuntime, doc: Document | null): () => void {
   setBusy(busy(app.state()));
   return app.subscribe((state, previous) => {
     // A refused write keeps the new pattern current.
-    if (state.patterns.pattern !== previous.patterns.pattern) storeOrWarn(app, () => storePattern(state.patterns.pattern));
+    if (state.patterns.pattern !== previous.patterns.pattern) warnUnlessStored(app, storedPattern(state.patterns.pattern));
     if (documentChanged(state, previous)) applyDocumentOf(state);
     setBusy(busy(state));
   });

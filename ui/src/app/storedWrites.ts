@@ -1,9 +1,10 @@
-import { stores } from "../storage/stored";
 import type { AppRuntime } from "./runtime";
 
-/** Runs a storage write; a refused one warns on the console and shows the general error text. */
-export function storeOrWarn(app: AppRuntime, write: () => void): boolean {
-  if (stores(write)) return true;
-  app.act.notice(app.t().error);
-  return false;
+/**
+ * The user's side of a storage write: a refused one (its error already on the console) shows the
+ * general error text. Returns whether it was stored.
+ */
+export function warnUnlessStored(app: AppRuntime, stored: boolean): boolean {
+  if (!stored) app.act.notice(app.t().error);
+  return stored;
 }
