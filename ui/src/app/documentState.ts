@@ -17,13 +17,8 @@ export function applyDocument(doc: Document, lang: string, theme: string, textSi
 declare global {
   // eslint-disable-next-line no-var
   var veltanoBusy: boolean | undefined;
-  // eslint-disable-next-line no-var
-  var veltanoIdle: ((idle: boolean) => void) | undefined;
 }
 
-/** Sets the flag; the review scheduler (when present) hears every change. */
 export function setBusy(busy: boolean): void {
-  if (globalThis.veltanoBusy === busy) return;
   globalThis.veltanoBusy = busy;
-  globalThis.veltanoIdle?.(!busy);
 }

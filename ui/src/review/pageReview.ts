@@ -1,12 +1,12 @@
 // The page's one review scheduler, over the desktop host, the review database and the wall clock,
 // with its listeners on this document.
-import { desktopBridge } from "../host/desktopBridge";
+import type { DesktopBridge } from "../host/desktopBridge";
 import { REVIEW_POLICY } from "./policy";
 import { desktopReviewHost, type ReviewHost } from "./reviewHost";
 import { listenForReview } from "./reviewListeners";
 import { reviewScheduler, type ReviewClock, type ReviewScheduler } from "./reviewScheduler";
 import { reviewStorage } from "./reviewStorage";
-import { pageAttentive, safeMoment } from "./safeMoment";
+import { safeMoment } from "./safeMoment";
 
 const wallClock: ReviewClock = {
   now: () => Date.now(),
@@ -19,15 +19,14 @@ const wallClock: ReviewClock = {
 export interface PageReview {
   readonly scheduler: ReviewScheduler;
   readonly host: ReviewHost;
-  /** A practice session was stored. */
-  practiceStored(): void;
 }
 
 let page: PageReview | null = null;
 
-export function pageReview(): PageReview {
+/** Made on first use; later calls answer the same. */
+export function pageReview(bridge: DesktopBridge | null): PageReview {
   if (page !== null) return page;
-  const host = desktopReviewHost(desktopBridge());
+  const host = desktopReviewHost(bridge);
   const scheduler = reviewScheduler({
     policy: REVIEW_POLICY,
     storage: reviewStorage(),
@@ -36,10 +35,6 @@ export function pageReview(): PageReview {
     clock: wallClock,
   });
   listenForReview(scheduler, document, window, wallClock.now);
-  page = {
-    scheduler,
-    host,
-    practiceStored: () => void scheduler.activity("practice", 1, pageAttentive(document, navigator.onLine)),
-  };
+  page = { scheduler, host };
   return page;
 }
