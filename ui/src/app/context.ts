@@ -11,7 +11,7 @@ import type { ExternalEvent } from "./externalControl";
 import type { PracticeState } from "./practiceSeam";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
 
-export type { DialogName, ScreenState, SupportKind, Tab, View };
+export type { DialogName, ScreenState, Tab, View };
 
 /** The registered actions, bound to the application; each is described where it is registered. */
 export interface AppOperations {

@@ -1,5 +1,5 @@
 // The document follows the settings: language, theme, text size, theme colour, title; and the
-// page-global busy flag the review scheduler listens to.
+// page-global busy flag the review scheduler reads for a calm moment.
 import { PRODUCT_NAME } from "../model/metronomeDesigns";
 import { applyTheme } from "../screens/themeStyle";
 import type { Texts } from "../screens/texts";
