@@ -3,7 +3,9 @@
 
 Renders the hour of the default pattern into a RAM-backed folder and times it against dd writing
 the same number of bytes there in 1 MiB blocks, in alternating rounds; then prints the peak
-resident memory of a 180-minute render of the densest song, with and without its events.
+resident memory of a 180-minute render of the densest song, with and without its events (and
+with its raw samples too). Not part of the test command; it needs the release build and about
+3.2 GB free in /dev/shm.
 
 usage: core/bench/render_tool_bench.py [TOOL]  (default: build/release/bin/veltano-render)
 """
@@ -22,14 +24,24 @@ ROUNDS = 5
 
 
 def run(argv):
-    """Wall seconds, CPU seconds and peak resident KiB of one child process."""
+    """Wall seconds and CPU seconds of one child process."""
     start = time.perf_counter()
     child = subprocess.Popen(argv)
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"render_tool_bench: {argv[0]} failed with status {status}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def peak_kib(argv, folder):
+    """Peak resident KiB of one child, through GNU time: a child forked from Python starts with
+    Python's own peak, which would hide anything smaller."""
+    report = folder / "peak.txt"
+    run(["/usr/bin/time", "-f", "%M", "-o", str(report), *argv])
+    peak = int(report.read_text().split()[-1])
+    report.unlink()
+    return peak
 
 
 def clear(folder):
@@ -37,23 +49,23 @@ def clear(folder):
         entry.unlink()
 
 
-def render(tool, song, seconds, out, *extra):
-    return run([tool, "--packet", str(SONGS / f"{song}.json"), "--seconds", str(seconds),
-                "--out", str(out), *extra])
+def render_command(tool, song, seconds, out, *extra):
+    return [tool, "--packet", str(SONGS / f"{song}.json"), "--seconds", str(seconds),
+            "--out", str(out), *extra]
 
 
 def against_dd(tool, folder):
     wav = folder / "hour.wav"
-    render(tool, "default-pattern", 3600, wav)  # warms the caches and gives the size
+    run(render_command(tool, "default-pattern", 3600, wav))  # warms the caches and gives the size
     size = wav.stat().st_size
     clear(folder)
     print(f"one hour of the default pattern: {size} bytes into {folder.parent}")
     print("round   tool s   tool cpu s   dd s    tool/dd")
     ratios = []
     for round_number in range(1, ROUNDS + 1):
-        tool_wall, tool_cpu, _ = render(tool, "default-pattern", 3600, wav)
+        tool_wall, tool_cpu = run(render_command(tool, "default-pattern", 3600, wav))
         clear(folder)
-        dd_wall, _, _ = run(["dd", "if=/dev/zero", f"of={folder / 'dd.bin'}", "bs=1M",
+        dd_wall, _ = run(["dd", "if=/dev/zero", f"of={folder / 'dd.bin'}", "bs=1M",
                              f"count={size}", "iflag=count_bytes", "status=none"])
         clear(folder)
         ratios.append(tool_wall / dd_wall)
@@ -69,9 +81,12 @@ def peak_memory(tool, folder):
             ("with --events and --samples", ["--events", str(folder / "events.json"),
                                              "--samples", str(folder / "samples.f32")])]
     for name, extra in runs:
-        wall, _, peak_kib = render(tool, "densest-song", 180 * 60, folder / "long.wav", *extra)
+        start = time.perf_counter()
+        peak = peak_kib(render_command(tool, "densest-song", 180 * 60, folder / "long.wav", *extra),
+                        folder)
+        wall = time.perf_counter() - start
         clear(folder)
-        print(f"  {name:28} peak resident {peak_kib * 1024 / 1e6:7.1f} MB   ({wall:.1f} s; "
+        print(f"  {name:28} peak resident {peak * 1024 / 1e6:5.1f} MB  ({wall:.1f} s; "
               "target: under 16 MB)")
 
 
