@@ -1,6 +1,6 @@
-// A file of fixed-size values made in 1 MiB blocks: while the writer thread writes one block,
-// the next fills the other, so an hour of audio goes out in a few hundred large writes that
-// overlap the render.
+// A file of fixed-size values made in a ring of reusable 1 MiB blocks: while the writer thread
+// writes earlier blocks the next one fills, so an hour of audio goes out in a few hundred large
+// writes that overlap the render.
 #pragma once
 
 #include <algorithm>
@@ -59,12 +59,12 @@ class BlockFile {
  private:
   void hand_over() {
     writer_.write({reinterpret_cast<const char*>(blocks_[current_].data()), filled_ * sizeof(T)});
-    current_ = 1 - current_;
+    current_ = (current_ + 1) % blocks_.size();
     filled_ = 0;
   }
 
   OutputFile file_;
-  std::array<std::vector<T>, 2> blocks_;
+  std::array<std::vector<T>, BlockWriter::kDepth + 1> blocks_;
   size_t current_ = 0;
   size_t filled_ = 0;
   BlockWriter writer_{file_};  // after the file and blocks: stops before they go

@@ -15,27 +15,29 @@ BlockWriter::~BlockWriter() {
 
 void BlockWriter::write(std::span<const char> bytes) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !has_queued_; });
-  queued_ = bytes;
-  has_queued_ = true;
+  changed_.wait(lock, [this] { return queued_ < kDepth; });
+  queue_[(first_ + queued_) % kDepth] = bytes;
+  ++queued_;
   lock.unlock();
   changed_.notify_all();
 }
 
 void BlockWriter::finish() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !has_queued_; });
+  changed_.wait(lock, [this] { return queued_ == 0; });
 }
 
 void BlockWriter::run() {
   std::unique_lock lock(mutex_);
   while (true) {
-    changed_.wait(lock, [this] { return has_queued_ || stopping_; });
-    if (!has_queued_) return;
+    changed_.wait(lock, [this] { return queued_ > 0 || stopping_; });
+    if (queued_ == 0) return;
+    const std::span<const char> bytes = queue_[first_];
     lock.unlock();
-    file_.write({queued_.data(), queued_.size()});
+    file_.write({bytes.data(), bytes.size()});
     lock.lock();
-    has_queued_ = false;
+    first_ = (first_ + 1) % kDepth;
+    --queued_;
     changed_.notify_all();
   }
 }
