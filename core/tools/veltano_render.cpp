@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -31,14 +32,13 @@ int fail(int status, const std::string& message) {
 }
 
 // Drains every pending event, into the events file when there is one; returns done.
-bool drain(VeltanoStream* stream, std::vector<double>& buffer, EventsFile* events,
-           uint64_t& dropped) {
-  const size_t n = veltano_drain(stream, buffer.data(), VELTANO_DRAIN_MAX);
+bool drain(VeltanoStream* stream, double* buffer, EventsFile* events, uint64_t& dropped) {
+  const size_t n = veltano_drain(stream, buffer, VELTANO_DRAIN_MAX);
   dropped += static_cast<uint64_t>(buffer[2]);
   if (events) {
     for (size_t i = 0; i < n; ++i) {
       events->add(std::span<const double, VELTANO_DRAIN_EVENT>(
-          buffer.data() + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * i, VELTANO_DRAIN_EVENT));
+          buffer + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * i, VELTANO_DRAIN_EVENT));
     }
   }
   return buffer[1] == 1.0;
@@ -71,7 +71,9 @@ int main(int argc, char** argv) {
     std::optional<BlockFile<float>> raw;
     if (options.samples_path) raw.emplace(*options.samples_path);
     uint64_t dropped = 0;
-    std::vector<double> drained(VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * VELTANO_DRAIN_MAX);
+    // Left uninitialised: only the part a drain writes ever becomes resident.
+    const auto drained = std::make_unique_for_overwrite<double[]>(
+        VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * VELTANO_DRAIN_MAX);
     std::vector<float> piece(kPieceFrames);
 
     const auto total = static_cast<uint64_t>(std::llround(options.seconds * kRate));
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
     while (rendered < total && !done) {
       const size_t n = static_cast<size_t>(std::min<uint64_t>(kPieceFrames, total - rendered));
       veltano_render(stream.get(), piece.data(), n);
-      done = drain(stream.get(), drained, events ? &*events : nullptr, dropped);
+      done = drain(stream.get(), drained.get(), events ? &*events : nullptr, dropped);
       // A finished stream's clock marks its last frame; the rest of the piece is padding.
       const size_t keep = done ? static_cast<size_t>(std::llround(drained[0] * kRate) -
                                                      static_cast<int64_t>(rendered))
