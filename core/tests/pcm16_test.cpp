@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -25,7 +24,7 @@ TEST(Pcm16, ScalesClipsAndTruncatesEveryValueOfABlock) {
       {1.01f, 32767},    {-1.01f, -32768},    {-1.00003f, -32767}, {-1.0000306f, -32768},
       {infinity, 32767}, {-infinity, -32768}, {7.5f, 32767},       {-7.5f, -32768},
   };
-  // Several copies at odd lengths, so every case lands both in the vector body and in the tail.
+  // Several copies at odd lengths, so cases land both in the vector body and in the scalar tail.
   for (size_t copies : {1u, 3u, 7u}) {
     std::vector<float> in;
     for (size_t copy = 0; copy < copies; ++copy) {
