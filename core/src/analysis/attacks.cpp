@@ -87,14 +87,17 @@ std::span<const float, kFingerprintBands> Attacks::prepare(Bank bank) {
 double Attacks::spectrum(size_t oldest) {
   double power = 0;
   double weighted = 0;
-  for (size_t n = 0; n < kFrameSize; ++n) {
+  const auto windowed = [&](size_t n) {
     const double x = ring_[(oldest + n) % kFrameSize];
     const double w = transform_.window(n);
     const double v = x * w;
     power += v * v;
     weighted += v * w;
-    real_[transform_.reversed(n)] = v;
-    imag_[transform_.reversed(n)] = 0;
+    return v;
+  };
+  for (size_t pair = 0; pair < kBins; ++pair) {
+    const double even = windowed(2 * pair);
+    transform_.place(pair, even, windowed(2 * pair + 1));
   }
   transform_.run(real_, imag_);
   if (class_.guitar) power = std::max(0.0, power - weighted * weighted / kWindowPower);
@@ -107,13 +110,14 @@ void Attacks::analyze(double now, OnsetHost& host) {
   const auto& older = spectra_[older_];
   double flux = 0;
   double mass = 0;
+  for (size_t i = 1; i < kFluxBins; ++i) {
+    current[i] = 1 + 1.8 * std::sqrt(real_[i] * real_[i] + imag_[i] * imag_[i]);
+  }
+  for (size_t i = 1; i < kFluxBins; ++i) current[i] = log_at_least_one(current[i]);
   // Against the frame two hops back, widened by a bin each way, so vibrato and drift do not count.
   for (size_t i = 1; i < kFluxBins; ++i) {
-    const double magnitude = std::sqrt(real_[i] * real_[i] + imag_[i] * imag_[i]);
-    const double log_magnitude = log_at_least_one(1 + 1.8 * magnitude);
-    current[i] = log_magnitude;
-    flux += std::max(0.0, log_magnitude - std::max({older[i - 1], older[i], older[i + 1]}));
-    mass += log_magnitude;
+    flux += std::max(0.0, current[i] - std::max({older[i - 1], older[i], older[i + 1]}));
+    mass += current[i];
   }
   const int64_t t = tick_++;
   rings_.store(t, flux, level, mass);

@@ -92,10 +92,10 @@ class Attacks {
   int count_ = 0;
   double partial_ = 0;
 
-  std::array<double, kFrameSize> real_{};
-  std::array<double, kFrameSize> imag_{};
+  Bins real_{};
+  Bins imag_{};
   // Log spectra of the newest frame and the two before it, rotated each hop.
-  std::array<std::array<double, kFrameSize / 2>, 3> spectra_{};
+  std::array<Bins, 3> spectra_{};
   size_t current_ = 0;
   size_t prev_ = 1;
   size_t older_ = 2;

@@ -1,5 +1,6 @@
-// The 1024-point complex FFT of one analysis frame, with its twiddle, window and bit-reversal
-// tables built once. Forward transform: X[k] = Σ x[n]·e^(−2πi·nk/1024).
+// The spectrum of one 1024-sample analysis frame, with its twiddle, window and bit-reversal
+// tables built once. Forward transform: X[k] = Σ x[n]·e^(−2πi·nk/1024). The frame is real, so
+// it runs as a 512-point complex transform of the sample pairs, split into bins 0..511 after.
 #pragma once
 
 #include <array>
@@ -9,8 +10,11 @@
 namespace veltano::analysis {
 
 inline constexpr size_t kFrameSize = 1024;
+inline constexpr size_t kBins = kFrameSize / 2;
 // Σ window², so that sqrt(Σ (x·w)² / kWindowPower) is the frame's RMS.
 inline constexpr double kWindowPower = 384;
+
+using Bins = std::array<double, kBins>;
 
 class FrameTransform {
  public:
@@ -18,17 +22,25 @@ class FrameTransform {
 
   // Periodic Hann window.
   double window(size_t n) const { return window_[n]; }
-  // Where sample n of the frame goes before the in-place transform.
-  size_t reversed(size_t n) const { return reverse_[n]; }
 
-  // Transforms bit-reversed input in place.
-  void run(std::array<double, kFrameSize>& real, std::array<double, kFrameSize>& imag) const;
+  // Places windowed samples 2p and 2p + 1 as the real and imaginary parts of pair p.
+  void place(size_t pair, double even, double odd) {
+    pairs_real_[reverse_[pair]] = even;
+    pairs_imag_[reverse_[pair]] = odd;
+  }
+  // The spectrum of the placed frame, bins 0..511.
+  void run(Bins& real, Bins& imag);
 
  private:
-  std::array<double, kFrameSize / 2> cos_{};
-  std::array<double, kFrameSize / 2> sin_{};  // −sin(πi/512)
+  std::array<double, kBins> cos_{};
+  std::array<double, kBins> sin_{};  // −sin(πi/512)
   std::array<double, kFrameSize> window_{};
-  std::array<uint16_t, kFrameSize> reverse_{};
+  std::array<uint16_t, kBins> reverse_{};
+  // Twiddles of each stage of the 512-point transform, in the order its butterflies use them.
+  std::array<double, kBins> stage_cos_{};
+  std::array<double, kBins> stage_sin_{};
+  Bins pairs_real_{};
+  Bins pairs_imag_{};
 };
 
 }  // namespace veltano::analysis

@@ -1,5 +1,6 @@
 #include "portable_math.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -28,25 +29,51 @@ double cos_small(double theta) {
   return sum;
 }
 
-}  // namespace
-
-double log_at_least_one(double x) {
-  const auto bits = std::bit_cast<uint64_t>(x);
-  int exponent = static_cast<int>(bits >> 52) - 1023;
-  double m = std::bit_cast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
+// ln m for m in [1, 2) by the series of 2·atanh(s), s = (m − 1)/(m + 1): slow, but only for
+// building the table below.
+constexpr double series_log(double m) {
+  double exponent = 0;
   if (m > kSqrt2) {
     m *= 0.5;
-    exponent += 1;
+    exponent = 1;
   }
-  // ln(1 + f) = 2·atanh(s) with s = f / (2 + f); R holds the series beyond its first term.
   const double f = m - 1;
   const double s = f / (2 + f);
   const double z = s * s;
   double r = 0;
   for (int n = 10; n >= 1; --n) r = z * (2.0 / (2 * n + 1) + r);
   const double half_square = 0.5 * f * f;
-  const double k = exponent;
-  return k * kLn2High + (f - (half_square - (s * (half_square + r) + k * kLn2Low)));
+  return exponent * kLn2High + (f - (half_square - (s * (half_square + r) + exponent * kLn2Low)));
+}
+
+// The mantissa's top seven bits pick c = 1 + i/128; ln m = ln c + ln(1 + r), r = (m − c)/c < 1/128.
+constexpr int kStepBits = 7;
+struct LogStep {
+  double inverse;
+  double log;
+};
+constexpr auto kLogSteps = [] {
+  std::array<LogStep, 1 << kStepBits> steps{};
+  for (int i = 0; i < (1 << kStepBits); ++i) {
+    const double c = 1 + i / static_cast<double>(1 << kStepBits);
+    steps[static_cast<size_t>(i)] = {1 / c, series_log(c)};
+  }
+  return steps;
+}();
+
+}  // namespace
+
+double log_at_least_one(double x) {
+  const auto bits = std::bit_cast<uint64_t>(x);
+  const double exponent = static_cast<double>(static_cast<int>(bits >> 52) - 1023);
+  const double m = std::bit_cast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
+  const auto index = static_cast<size_t>((bits >> (52 - kStepBits)) & ((1 << kStepBits) - 1));
+  const LogStep& step = kLogSteps[index];
+  // m − c is exact; ln(1 + r) by its alternating series, far past double precision for r < 1/128.
+  const double r = (m - (1 + static_cast<double>(index) / (1 << kStepBits))) * step.inverse;
+  double series = 0;
+  for (int n = 9; n >= 1; --n) series = 1.0 / n - r * series;
+  return exponent * kLn2High + (step.log + (r * series + exponent * kLn2Low));
 }
 
 double exp_not_positive(double x) {
