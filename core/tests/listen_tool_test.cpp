@@ -14,76 +14,16 @@
 #include <vector>
 
 #include "signals.h"
+#include "wav_bytes.h"
 #include "wav_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using veltano::testing::bank_at;
+using veltano::testing::Encoding;
 using veltano::testing::Signal;
-
-struct Encoding {
-  uint16_t tag;  // 1 integer, 3 float
-  uint16_t bits;
-  bool extensible = false;
-};
-
-void put16(std::string& out, uint32_t v) { out.append({char(v & 255), char((v >> 8) & 255)}); }
-void put32(std::string& out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
-void put_sample(std::string& out, double value, const Encoding& e) {
-  if (e.tag == 3) {
-    const float f = static_cast<float>(value);
-    uint32_t word;
-    std::memcpy(&word, &f, sizeof word);
-    put32(out, word);
-    return;
-  }
-  const double scale = std::ldexp(1.0, e.bits - 1);
-  const auto q = static_cast<int64_t>(std::clamp(std::round(value * scale), -scale, scale - 1));
-  for (int b = 0; b < e.bits / 8; ++b) out.push_back(static_cast<char>((q >> (8 * b)) & 255));
-}
-
-// Every channel carries the signal times its own gain, so the mono mix is the signal.
-std::string wav_file(const Signal& signal, int channels, const Encoding& e) {
-  std::string data;
-  for (const float x : signal.samples) {
-    for (int c = 0; c < channels; ++c) put_sample(data, x * (c % 2 == 0 ? 1.5 : 0.5), e);
-  }
-  if (channels == 1) {
-    data.clear();
-    for (const float x : signal.samples) put_sample(data, x, e);
-  }
-  std::string fmt;
-  put16(fmt, e.extensible ? 0xFFFE : e.tag);
-  put16(fmt, channels);
-  put32(fmt, static_cast<uint32_t>(signal.rate));
-  put32(fmt, static_cast<uint32_t>(signal.rate) * channels * e.bits / 8);
-  put16(fmt, channels * e.bits / 8);
-  put16(fmt, e.bits);
-  if (e.extensible) {
-    put16(fmt, 22);
-    put16(fmt, e.bits);
-    put32(fmt, 0);
-    put16(fmt, e.tag);
-    fmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
-  }
-  std::string out = "RIFF";
-  put32(out, static_cast<uint32_t>(4 + 8 + fmt.size() + 8 + data.size() + 10));
-  out += "WAVE";
-  // An odd-sized chunk before the format, padded, as some writers leave them.
-  out += "LIST";
-  put32(out, 1);
-  out += std::string("x\0", 2);
-  out += "fmt ";
-  put32(out, static_cast<uint32_t>(fmt.size()));
-  out += fmt + "data";
-  put32(out, static_cast<uint32_t>(data.size()));
-  return out + data;
-}
+using veltano::testing::wav_file;
 
 struct ToolRun {
   int status;
@@ -150,13 +90,14 @@ TEST_F(ListenTool, EveryEncodingGivesTheSameOnsets) {
     int channels;
     Encoding encoding;
   };
-  const Case cases[] = {{"16-bit", 1, {1, 16}},       {"24-bit", 1, {1, 24}},
+  const Case cases[] = {{"16-bit", 1, {1, 16}},       {"24-bit after an odd chunk", 1, {1, 24, false, true}},
                         {"32-bit", 1, {1, 32}},       {"stereo 16-bit", 2, {1, 16}},
                         {"five-channel float", 5, {3, 32}}, {"extensible 24-bit", 2, {1, 24, true}},
                         {"extensible float", 1, {3, 32, true}}};
   for (const Case& c : cases) {
     const auto result = listen(file(std::to_string(c.channels) + "-" + std::to_string(c.encoding.bits) +
-                                        (c.encoding.extensible ? "-x" : "") + ".wav",
+                                        (c.encoding.extensible ? "-x" : "") +
+                                        (c.encoding.odd_chunk ? "-odd" : "") + ".wav",
                                     wav_file(signal, c.channels, c.encoding)));
     ASSERT_EQ(result["onsets"].size(), 3u) << c.name;
     for (size_t i = 0; i < 3; ++i) {
@@ -193,8 +134,8 @@ TEST_F(ListenTool, BadInputIsRefusedWithOneLineAndStatusTwo) {
   std::string nan_file = wav_file(signal, 1, {3, 32});
   const float nan = NAN;
   std::memcpy(&nan_file[nan_file.size() - 40], &nan, sizeof nan);
-  // The format's fields start after the RIFF header, the padded LIST chunk and the fmt header.
-  constexpr size_t kFormat = 12 + 10 + 8;
+  // The format's fields start after the RIFF header and the fmt chunk's header.
+  constexpr size_t kFormat = 12 + 8;
   std::string odd_rate = good;
   odd_rate[kFormat + 4] = 0;  // 48000 = 0xBB80 becomes 47872
   std::string eight_bit = good;
