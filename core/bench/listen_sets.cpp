@@ -45,7 +45,9 @@ struct Take {
   }
 };
 
-size_t frame(double seconds) { return static_cast<size_t>(std::llround(seconds * kRate)); }
+size_t frame(double seconds) {
+  return static_cast<size_t>(std::llround(seconds * kRate));
+}
 
 // Slightly stretched partials, a 2 ms attack and a decay that is faster for higher partials.
 void piano_note(Take& take, Random& random, double at, double pitch, double velocity) {
@@ -86,10 +88,12 @@ void drum_hit(Take& take, Random& random, double at, DrumKind kind, double veloc
     double value = 0;
     switch (kind) {
       case DrumKind::kKick:
-        value = std::sin(2 * kPi * (50 * t + 100 * (1 - std::exp(-30 * t)) / 30)) * std::exp(-12 * t);
+        value =
+            std::sin(2 * kPi * (50 * t + 100 * (1 - std::exp(-30 * t)) / 30)) * std::exp(-12 * t);
         break;
       case DrumKind::kSnare:
-        value = (0.7 * random.noise() * std::exp(-25 * t) + 0.5 * std::sin(2 * kPi * 190 * t) * std::exp(-35 * t));
+        value = (0.7 * random.noise() * std::exp(-25 * t) +
+                 0.5 * std::sin(2 * kPi * 190 * t) * std::exp(-35 * t));
         break;
       case DrumKind::kHat: {
         const double n = random.noise();
@@ -103,7 +107,8 @@ void drum_hit(Take& take, Random& random, double at, DrumKind kind, double veloc
 }
 
 // Bowed or blown: a slow attack, vibrato, a sustained tone that ends before the next note.
-void bowed_note(Take& take, Random& random, double at, double pitch, double velocity, double length) {
+void bowed_note(Take& take, Random& random, double at, double pitch, double velocity,
+                double length) {
   const double rise = random.between(0.03, 0.12);
   double phase = 0;
   for (size_t i = 0; i < frame(length); ++i) {
@@ -118,8 +123,10 @@ void bowed_note(Take& take, Random& random, double at, double pitch, double velo
 }
 
 // A voice: a pulse train through three formant resonators, syllables with soft onsets.
-void sung_note(Take& take, Random& random, double at, double pitch, double velocity, double length) {
-  static constexpr double kFormants[][3] = {{730, 1090, 2440}, {270, 2290, 3010}, {570, 840, 2410}, {440, 1020, 2240}};
+void sung_note(Take& take, Random& random, double at, double pitch, double velocity,
+               double length) {
+  static constexpr double kFormants[][3] = {
+      {730, 1090, 2440}, {270, 2290, 3010}, {570, 840, 2410}, {440, 1020, 2240}};
   const auto& formant = kFormants[static_cast<size_t>(random.uniform() * 4)];
   double state[3][2] = {};
   double phase = 0;
@@ -150,30 +157,38 @@ Take perform(const std::string& kind, uint64_t seed) {
   while (at < kTake - 2.5) {
     take.onsets.push_back(at);
     if (kind == "piano") {
-      piano_note(take, random, at, 110 * std::exp2(random.between(0, 3.2)), random.between(0.05, 0.4));
+      piano_note(take, random, at, 110 * std::exp2(random.between(0, 3.2)),
+                 random.between(0.05, 0.4));
       at += random.between(0.12, 0.6);
     } else if (kind == "plucked") {
-      plucked_note(take, random, at, 82 * std::exp2(random.between(0, 2.5)), random.between(0.1, 0.5));
+      plucked_note(take, random, at, 82 * std::exp2(random.between(0, 2.5)),
+                   random.between(0.1, 0.5));
       at += random.between(0.15, 0.5);
     } else if (kind == "drums") {
       const double pick = random.uniform();
-      const DrumKind drum = pick < 0.3 ? DrumKind::kKick : pick < 0.6 ? DrumKind::kSnare : DrumKind::kHat;
-      drum_hit(take, random, at, drum, drum == DrumKind::kHat ? random.between(0.05, 0.25) : random.between(0.2, 0.6));
+      const DrumKind drum = pick < 0.3   ? DrumKind::kKick
+                            : pick < 0.6 ? DrumKind::kSnare
+                                         : DrumKind::kHat;
+      drum_hit(take, random, at, drum,
+               drum == DrumKind::kHat ? random.between(0.05, 0.25) : random.between(0.2, 0.6));
       at += 0.125 * (1 + static_cast<int>(random.uniform() * 3));
     } else if (kind == "bowed") {
       const double length = random.between(0.3, 0.9);
-      bowed_note(take, random, at, 196 * std::exp2(random.between(0, 2)), random.between(0.05, 0.3), length);
+      bowed_note(take, random, at, 196 * std::exp2(random.between(0, 2)), random.between(0.05, 0.3),
+                 length);
       at += length + random.between(0.02, 0.25);
     } else {
       const double length = random.between(0.25, 0.7);
-      sung_note(take, random, at, 130 * std::exp2(random.between(0, 1.5)), random.between(0.1, 0.5), length);
+      sung_note(take, random, at, 130 * std::exp2(random.between(0, 1.5)), random.between(0.1, 0.5),
+                length);
       at += length + random.between(0.05, 0.3);
     }
   }
   return take;
 }
 
-// Schroeder's room: four combs tuned to a reverberation time, two allpasses, mixed with the direct sound.
+// Schroeder's room: four combs tuned to a reverberation time, two allpasses, mixed with the direct
+// sound.
 std::vector<double> room(const std::vector<double>& dry, double seconds, double wet) {
   static constexpr double kCombs[] = {0.0297, 0.0371, 0.0411, 0.0437};
   std::vector<double> sum(dry.size());
@@ -267,19 +282,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  const Condition conditions[] = {
-      {"dry", 0, 0}, {"room-0.4s", 0.4, 0}, {"room-0.4s+noise-30dB", 0.4, 30}, {"room-0.8s+noise-20dB", 0.8, 20}};
-  const std::pair<const char*, const char*> classes[] = {
-      {"piano", "Piano"}, {"drums", "Drums"}, {"plucked", "Guitar"}, {"bowed", "Violin"}, {"voice", "Voice"}};
+  const Condition conditions[] = {{"dry", 0, 0},
+                                  {"room-0.4s", 0.4, 0},
+                                  {"room-0.4s+noise-30dB", 0.4, 30},
+                                  {"room-0.8s+noise-20dB", 0.8, 20}};
+  const std::pair<const char*, const char*> classes[] = {{"piano", "Piano"},
+                                                         {"drums", "Drums"},
+                                                         {"plucked", "Guitar"},
+                                                         {"bowed", "Violin"},
+                                                         {"voice", "Voice"}};
   uint64_t seed = 1;
   for (const auto& [kind, instrument] : classes) {
     for (int t = 0; t < 3; ++t, ++seed) {
       const Take take = perform(kind, seed);
       for (const Condition& c : conditions) {
-        auto samples = c.reverberation > 0 ? room(take.samples, c.reverberation, 0.35) : take.samples;
+        auto samples =
+            c.reverberation > 0 ? room(take.samples, c.reverberation, 0.35) : take.samples;
         if (c.snr > 0) add_noise(samples, c.snr, seed * 31);
         write(folder, std::string(kind) + "-" + c.name + "-" + std::to_string(t), samples,
-              {{"set", std::string(kind) + " " + c.name}, {"instrument", instrument}, {"onsets", take.onsets}});
+              {{"set", std::string(kind) + " " + c.name},
+               {"instrument", instrument},
+               {"onsets", take.onsets}});
       }
     }
   }
@@ -291,7 +314,8 @@ int main(int argc, char** argv) {
     const char* name;
     double low_cut, high_cut, resonance, reverberation;
   };
-  for (const Path& path : {Path{"desk-speakers", 120, 9000, 2500, 0.3}, Path{"laptop-speaker", 450, 6000, 1800, 0.5}}) {
+  for (const Path& path : {Path{"desk-speakers", 120, 9000, 2500, 0.3},
+                           Path{"laptop-speaker", 450, 6000, 1800, 0.5}}) {
     Random random(seed++);
     std::vector<double> heard(frame(kTake));
     nlohmann::json clicks = nlohmann::json::array();
@@ -312,7 +336,9 @@ int main(int argc, char** argv) {
     heard = room(heard, path.reverberation, 0.3);
     add_noise(heard, 45, seed++);
     write(folder, std::string("echo-") + path.name, heard,
-          {{"set", std::string("clicks via ") + path.name}, {"instrument", "Piano"}, {"clicks", clicks}});
+          {{"set", std::string("clicks via ") + path.name},
+           {"instrument", "Piano"},
+           {"clicks", clicks}});
   }
   return 0;
 }

@@ -62,7 +62,8 @@ std::vector<float> bank_at(double rate) {
   return bank;
 }
 
-std::vector<analysis::OnsetMessage> onsets_of(const Signal& signal, analysis::Instrument instrument) {
+std::vector<analysis::OnsetMessage> onsets_of(const Signal& signal,
+                                              analysis::Instrument instrument) {
   const auto bank = bank_at(signal.rate);
   auto attacks = std::make_unique<analysis::Attacks>(analysis::Bank(bank), signal.rate);
   attacks->reset(instrument, 0);

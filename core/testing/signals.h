@@ -17,8 +17,10 @@ struct Signal {
   Signal(double rate, double seconds);
   size_t frame(double seconds) const;
 
-  // Harmonics 1..harmonics at 1/h, rising linearly over `rise` seconds, decaying at `decay` per second.
-  Signal& tone(double at, double frequency, double amplitude, double decay, int harmonics, double rise);
+  // Harmonics 1..harmonics at 1/h, rising linearly over `rise` seconds, decaying at `decay` per
+  // second.
+  Signal& tone(double at, double frequency, double amplitude, double decay, int harmonics,
+               double rise);
   // Uniform noise of `length` seconds decaying at `decay` per second.
   Signal& noise(double at, double amplitude, double decay, double length, uint32_t seed = 7);
   Signal& click(double at, std::span<const float> bank, size_t id, double gain);
@@ -28,6 +30,7 @@ struct Signal {
 std::vector<float> bank_at(double rate);
 
 // Runs a fresh picker over the signal in 128-frame blocks from time 0, as the processor does.
-std::vector<analysis::OnsetMessage> onsets_of(const Signal& signal, analysis::Instrument instrument);
+std::vector<analysis::OnsetMessage> onsets_of(const Signal& signal,
+                                              analysis::Instrument instrument);
 
 }  // namespace veltano::testing

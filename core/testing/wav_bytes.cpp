@@ -35,7 +35,8 @@ std::string wav_file(const Signal& signal, int channels, const Encoding& e) {
   std::string data;
   for (const float x : signal.samples) {
     if (channels == 1) put_sample(data, x, e);
-    for (int c = 0; c < channels && channels > 1; ++c) put_sample(data, x * (c % 2 == 0 ? 1.5 : 0.5), e);
+    for (int c = 0; c < channels && channels > 1; ++c)
+      put_sample(data, x * (c % 2 == 0 ? 1.5 : 0.5), e);
   }
   std::string fmt;
   put16(fmt, e.extensible ? 0xFFFE : e.tag);

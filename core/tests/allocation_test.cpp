@@ -85,7 +85,8 @@ TEST(Allocation, ListeningAllocatesNothing) {
     signal.click(0.3 + 0.55 * i, bank, static_cast<size_t>(5 * i), 0.4);
     signal.tone(0.5 + 0.55 * i, 196, 0.3, 10, 6, 0.001).noise(0.75 + 0.55 * i, 0.02, 20, 0.05);
   }
-  auto attacks = std::make_unique<analysis::Attacks>(analysis::Bank(bank.data(), kBankSamples), 96000);
+  auto attacks =
+      std::make_unique<analysis::Attacks>(analysis::Bank(bank.data(), kBankSamples), 96000);
   CountedOnsets host;
 
   const size_t before = allocations.load();

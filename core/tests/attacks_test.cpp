@@ -57,16 +57,20 @@ void check_cases(const std::vector<Case>& cases) {
 
 TEST(Attacks, RefractoryIntervalDependsOnTheClass) {
   check_cases({
-      {"piano attacks 60 ms apart", Instrument::kPiano,
+      {"piano attacks 60 ms apart",
+       Instrument::kPiano,
        [](Signal& s) { s.tone(0.5, 220, 0.3, 4, 6, 0.002).tone(0.56, 330, 0.3, 4, 6, 0.002); },
        {0.5}},
-      {"drum hits 60 ms apart", Instrument::kDrums,
+      {"drum hits 60 ms apart",
+       Instrument::kDrums,
        [](Signal& s) { s.noise(0.5, 0.5, 40, 0.3).noise(0.56, 0.5, 40, 0.3, 99); },
        {0.5, 0.56}},
-      {"piano attacks 100 ms apart", Instrument::kPiano,
+      {"piano attacks 100 ms apart",
+       Instrument::kPiano,
        [](Signal& s) { s.tone(0.5, 220, 0.3, 4, 6, 0.002).tone(0.6, 330, 0.3, 4, 6, 0.002); },
        {0.5, 0.6}},
-      {"nothing in the first moments after a reset", Instrument::kDrums,
+      {"nothing in the first moments after a reset",
+       Instrument::kDrums,
        [](Signal& s) { s.noise(0.1, 0.5, 40, 0.3).noise(0.6, 0.5, 40, 0.3, 99); },
        {0.6}},
   });
@@ -89,13 +93,15 @@ TEST(Attacks, GuitarHoldsAQuietBrushUntilAStrongerPluckReplacesIt) {
   const auto pluck = [](Signal& s) { s.tone(0.5, 196, 0.4, 10, 6, 0.001); };
   const auto brush = [](Signal& s) { s.noise(1.2, 0.02, 20, 0.05); };
   check_cases({
-      {"a brush alone goes out with its own time", Instrument::kGuitar,
+      {"a brush alone goes out with its own time",
+       Instrument::kGuitar,
        [&](Signal& s) {
          pluck(s);
          brush(s);
        },
        {0.5, 1.2}},
-      {"a brush 20 ms before a stronger pluck gives one onset, at the pluck", Instrument::kGuitar,
+      {"a brush 20 ms before a stronger pluck gives one onset, at the pluck",
+       Instrument::kGuitar,
        [&](Signal& s) {
          pluck(s);
          brush(s);
@@ -120,7 +126,8 @@ TEST(Attacks, DecimationKeepsTheHopNearFiveMilliseconds) {
     double rate;
     int factor;
   };
-  for (const Rate r : {Rate{44100, 1}, {48000, 1}, {88200, 2}, {96000, 2}, {176400, 4}, {192000, 4}}) {
+  for (const Rate r :
+       {Rate{44100, 1}, {48000, 1}, {88200, 2}, {96000, 2}, {176400, 4}, {192000, 4}}) {
     const auto rated = bank_at(r.rate);
     const auto attacks = std::make_unique<Attacks>(Bank(rated.data(), kBankSamples), r.rate);
     EXPECT_EQ(attacks->factor(), r.factor) << r.rate;
@@ -181,7 +188,8 @@ TEST(Attacks, PreparedOwnClickIsRecognisedWithoutDisturbingTheInput) {
     for (size_t f = 0; f < signal.samples.size(); f += 128) {
       // Between two blocks, in the middle of the first click's analysis.
       if (prepare_midway && f == signal.frame(0.51) / 128 * 128) {
-        std::copy_n(bank.begin() + 21 * kSlotSamples, kSlotSamples, bank.begin() + 50 * kSlotSamples);
+        std::copy_n(bank.begin() + 21 * kSlotSamples, kSlotSamples,
+                    bank.begin() + 50 * kSlotSamples);
         const auto reference = attacks->prepare(Bank(bank.data(), kBankSamples));
         EXPECT_TRUE(std::equal(reference.begin(), reference.end(), attacks->reference(21).begin()));
       }

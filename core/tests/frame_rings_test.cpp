@@ -23,7 +23,8 @@ TEST(FrameRings, FluxPeakIsTheLastFrameOfAPlateau) {
   };
   for (const Case& c : cases) {
     FrameRings rings;
-    for (size_t i = 0; i < c.flux.size(); ++i) rings.store(10 + static_cast<int64_t>(i), c.flux[i], 0, 0);
+    for (size_t i = 0; i < c.flux.size(); ++i)
+      rings.store(10 + static_cast<int64_t>(i), c.flux[i], 0, 0);
     std::vector<int> peaks;
     for (int k = 10; k < 10 + static_cast<int>(c.flux.size()) - 3; ++k) {
       if (rings.flux(k) > 0 && rings.flux_peak(k)) peaks.push_back(k);

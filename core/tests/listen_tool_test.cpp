@@ -56,7 +56,8 @@ class ListenTool : public ::testing::Test {
   }
 
   nlohmann::json listen(const std::string& wav, const std::string& extra = "") {
-    const ToolRun result = run("--in " + wav + " --instrument Piano --out " + path("out.json") + extra);
+    const ToolRun result =
+        run("--in " + wav + " --instrument Piano --out " + path("out.json") + extra);
     EXPECT_EQ(result.status, 0) << result.errors;
     std::ifstream in(path("out.json"));
     return nlohmann::json::parse(in);
@@ -90,15 +91,18 @@ TEST_F(ListenTool, EveryEncodingGivesTheSameOnsets) {
     int channels;
     Encoding encoding;
   };
-  const Case cases[] = {{"16-bit", 1, {1, 16}},       {"24-bit after an odd chunk", 1, {1, 24, false, true}},
-                        {"32-bit", 1, {1, 32}},       {"stereo 16-bit", 2, {1, 16}},
-                        {"five-channel float", 5, {3, 32}}, {"extensible 24-bit", 2, {1, 24, true}},
+  const Case cases[] = {{"16-bit", 1, {1, 16}},
+                        {"24-bit after an odd chunk", 1, {1, 24, false, true}},
+                        {"32-bit", 1, {1, 32}},
+                        {"stereo 16-bit", 2, {1, 16}},
+                        {"five-channel float", 5, {3, 32}},
+                        {"extensible 24-bit", 2, {1, 24, true}},
                         {"extensible float", 1, {3, 32, true}}};
   for (const Case& c : cases) {
-    const auto result = listen(file(std::to_string(c.channels) + "-" + std::to_string(c.encoding.bits) +
-                                        (c.encoding.extensible ? "-x" : "") +
-                                        (c.encoding.odd_chunk ? "-odd" : "") + ".wav",
-                                    wav_file(signal, c.channels, c.encoding)));
+    const auto result = listen(file(
+        std::to_string(c.channels) + "-" + std::to_string(c.encoding.bits) +
+            (c.encoding.extensible ? "-x" : "") + (c.encoding.odd_chunk ? "-odd" : "") + ".wav",
+        wav_file(signal, c.channels, c.encoding)));
     ASSERT_EQ(result["onsets"].size(), 3u) << c.name;
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(result["onsets"][i][1], onsets[i][1]) << c.name;
@@ -149,7 +153,8 @@ TEST_F(ListenTool, BadInputIsRefusedWithOneLineAndStatusTwo) {
   };
   const Case cases[] = {
       {"--in " + path("missing.wav") + " --instrument Piano" + out, "cannot read"},
-      {"--in " + file("text.wav", "hello, this is not a WAV file at all") + " --instrument Piano" + out,
+      {"--in " + file("text.wav", "hello, this is not a WAV file at all") + " --instrument Piano" +
+           out,
        "not a RIFF/WAVE file"},
       {"--in " + file("good.wav", good) + " --instrument Lute" + out, "unknown instrument 'Lute'"},
       {"--in " + file("odd-rate.wav", odd_rate) + " --instrument Piano" + out, "unsupported rate"},
@@ -175,7 +180,8 @@ TEST_F(ListenTool, BadInputIsRefusedWithOneLineAndStatusTwo) {
 
 TEST(WavReader, ReadsInPiecesToTheEnd) {
   Signal signal(96000, 0.01);
-  for (size_t i = 0; i < signal.samples.size(); ++i) signal.samples[i] = static_cast<float>(i % 7) / 8;
+  for (size_t i = 0; i < signal.samples.size(); ++i)
+    signal.samples[i] = static_cast<float>(i % 7) / 8;
   std::istringstream in(wav_file(signal, 1, {1, 24}));
   veltano::listen_tool::WavReader reader(in);
   EXPECT_EQ(reader.format().frames, 960u);

@@ -59,7 +59,8 @@ nlohmann::json pitch_frames(WavReader& wav) {
   uint64_t frame = 0;
   while (const size_t n = wav.read(block)) {
     for (size_t i = 0; i < n; ++i) {
-      if ((frame + i + 1) % kPitchFrame == 0) times.push_back(static_cast<double>(frame + i + 1) / rate);
+      if ((frame + i + 1) % kPitchFrame == 0)
+        times.push_back(static_cast<double>(frame + i + 1) / rate);
     }
     frame += n;
   }

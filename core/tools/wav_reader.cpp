@@ -16,7 +16,9 @@ constexpr uint16_t kExtensible = 0xFFFE;
 constexpr std::array<unsigned char, 14> kGuidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-[[noreturn]] void malformed(const std::string& reason) { throw std::invalid_argument(reason); }
+[[noreturn]] void malformed(const std::string& reason) {
+  throw std::invalid_argument(reason);
+}
 
 uint32_t little32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -112,7 +114,8 @@ WavReader::WavReader(std::istream& in) : in_(in) {
     std::array<unsigned char, 8> header;
     in_.read(reinterpret_cast<char*>(header.data()), header.size());
     if (in_.gcount() == 0) malformed("no data chunk");
-    if (in_.gcount() != static_cast<std::streamsize>(header.size())) malformed("a chunk header is cut short");
+    if (in_.gcount() != static_cast<std::streamsize>(header.size()))
+      malformed("a chunk header is cut short");
     const uint32_t size = little32(&header[4]);
     if (std::memcmp(header.data(), "data", 4) == 0) {
       if (!have_format) malformed("the data chunk comes before the fmt chunk");

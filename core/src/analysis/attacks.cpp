@@ -214,11 +214,10 @@ bool Attacks::guitar_attack(int64_t k, double onset, double energy, double peak,
 
   // Loud passages are forgotten once the player rests for more than 1.1 s.
   const double strength = peak * std::sqrt(energy);
-  const double recent =
-      guitar_peak_ * exp_not_positive(-0.8 * std::max(0.0, onset - last_ - 1.1));
+  const double recent = guitar_peak_ * exp_not_positive(-0.8 * std::max(0.0, onset - last_ - 1.1));
   const bool much_quieter = strength < 0.16 * recent;
-  if (much_quieter && (energy < 6 * background || peak < 0.48 * mass || peak < 7 * prior ||
-                       tail < 0.55 * energy)) {
+  if (much_quieter &&
+      (energy < 6 * background || peak < 0.48 * mass || peak < 7 * prior || tail < 0.55 * energy)) {
     return false;
   }
   // A sharp but much quieter transient may be a finger brushing a string: held, and replaced
@@ -237,7 +236,8 @@ void Attacks::signature() {
     const size_t first = b < 40 ? 2 * b : 80 + 6 * (b - 40);
     const size_t width = b < 40 ? 2 : 6;
     double power = 0;
-    for (size_t i = first; i < first + width; ++i) power += real_[i] * real_[i] + imag_[i] * imag_[i];
+    for (size_t i = first; i < first + width; ++i)
+      power += real_[i] * real_[i] + imag_[i] * imag_[i];
     bands[b] = std::sqrt(power);
     total += power;
   }

@@ -70,8 +70,7 @@ class Attacks {
   void pick(int64_t t, double now, OnsetHost& host);
   bool guitar_attack(int64_t k, double onset, double energy, double peak, double prior);
   void signature();
-  void report(double onset, double energy, double prior, double peak, double mass,
-              OnsetHost& host);
+  void report(double onset, double energy, double prior, double peak, double mass, OnsetHost& host);
   void emit(OnsetHost& host);
 
   double bias() const;

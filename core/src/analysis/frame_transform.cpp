@@ -34,7 +34,8 @@ FrameTransform::FrameTransform() {
   }
   for (size_t i = 0; i < kBins; ++i) {
     uint16_t r = 0;
-    for (int bit = 0; bit < 9; ++bit) r = static_cast<uint16_t>(r | (((i >> bit) & 1) << (8 - bit)));
+    for (int bit = 0; bit < 9; ++bit)
+      r = static_cast<uint16_t>(r | (((i >> bit) & 1) << (8 - bit)));
     reverse_[i] = r;
   }
   // Stage of half-size h uses e^(−2πi·j/2h) = entry j·512/h of the tables, j < h.

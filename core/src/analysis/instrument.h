@@ -9,7 +9,18 @@
 namespace veltano::analysis {
 
 // In the order the interface lists them; the web module takes the index.
-enum class Instrument { kPiano, kGuitar, kBass, kDrums, kViolin, kUkulele, kFlute, kTrumpet, kCello, kVoice };
+enum class Instrument {
+  kPiano,
+  kGuitar,
+  kBass,
+  kDrums,
+  kViolin,
+  kUkulele,
+  kFlute,
+  kTrumpet,
+  kCello,
+  kVoice
+};
 
 inline constexpr std::array<std::string_view, 10> kInstrumentNames = {
     "Piano", "Guitar", "Bass", "Drums", "Violin", "Ukulele", "Flute", "Trumpet", "Cello", "Voice"};

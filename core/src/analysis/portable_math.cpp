@@ -66,7 +66,8 @@ constexpr auto kLogSteps = [] {
 double log_at_least_one(double x) {
   const auto bits = std::bit_cast<uint64_t>(x);
   const double exponent = static_cast<double>(static_cast<int>(bits >> 52) - 1023);
-  const double m = std::bit_cast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
+  const double m =
+      std::bit_cast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
   const auto index = static_cast<size_t>((bits >> (52 - kStepBits)) & ((1 << kStepBits) - 1));
   const LogStep& step = kLogSteps[index];
   // m − c is exact; ln(1 + r) by its alternating series, far past double precision for r < 1/128.
@@ -86,7 +87,8 @@ double exp_not_positive(double x) {
   const int whole = static_cast<int>(k);
   const int first = whole < -1000 ? -1000 : whole;
   const double scale_first = std::bit_cast<double>(static_cast<uint64_t>(first + 1023) << 52);
-  const double scale_rest = std::bit_cast<double>(static_cast<uint64_t>(whole - first + 1023) << 52);
+  const double scale_rest =
+      std::bit_cast<double>(static_cast<uint64_t>(whole - first + 1023) << 52);
   return sum * scale_first * scale_rest;
 }
 

@@ -46,7 +46,8 @@ std::array<float, kMaxBlock> input;
 
 // Builds the analyser for `rate` from the bank, whose slots 0–49 must hold the clicks at that rate.
 EXPORT(listen_open) void listen_open(double rate) {
-  const double clamped = std::isfinite(rate) ? std::fmin(std::fmax(rate, 16000.0), 192000.0) : 48000.0;
+  const double clamped =
+      std::isfinite(rate) ? std::fmin(std::fmax(rate, 16000.0), 192000.0) : 48000.0;
   attacks.emplace(veltano::wasm::module_bank, clamped);
 }
 
@@ -61,7 +62,9 @@ EXPORT(listen_reset) void listen_reset(int32_t instrument, double ticket, double
   outbox.set_ticket(ticket);
 }
 
-EXPORT(listen_input) float* listen_input() { return input.data(); }
+EXPORT(listen_input) float* listen_input() {
+  return input.data();
+}
 
 // Analyses the first n samples of the input block (at most 2048), whose first sample is at
 // block_time seconds; returns how many onset messages of 58 values are at `listen_onsets`.
@@ -73,7 +76,9 @@ EXPORT(listen_consume) int32_t listen_consume(int32_t n, double block_time) {
   return static_cast<int32_t>(outbox.count());
 }
 
-EXPORT(listen_onsets) double* listen_onsets() { return outbox.data(); }
+EXPORT(listen_onsets) double* listen_onsets() {
+  return outbox.data();
+}
 
 // The own click's 80 reference values; writing them installs a reference a song carries.
 EXPORT(listen_reference) float* listen_reference() {
