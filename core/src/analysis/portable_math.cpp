@@ -78,7 +78,7 @@ double log_at_least_one(double x) {
 }
 
 double exp_not_positive(double x) {
-  if (x < -745) return 0;
+  if (!(x >= -745)) return 0;  // also for NaN
   const double k = std::floor(x * kInverseLn2 + 0.5);
   const double r = (x - k * kLn2High) - k * kLn2Low;  // |r| ≤ ln 2 / 2
   double sum = 1;

@@ -8,7 +8,7 @@ namespace veltano::analysis {
 // Natural logarithm of x ≥ 1 (the analysers only take ln(1 + magnitude)).
 double log_at_least_one(double x);
 
-// e^x for x ≤ 0; 0 far below the smallest normal number.
+// e^x for x ≤ 0; 0 far below the smallest normal number (and for NaN).
 double exp_not_positive(double x);
 
 // cos(π·i/512) for i < 512, exactly odd about i = 256 so the window built from it is exactly
