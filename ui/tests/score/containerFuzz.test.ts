@@ -38,7 +38,10 @@ function mutate(source: Uint8Array, random: () => number): Uint8Array {
   const bytes = Uint8Array.from(source);
   const at = () => Math.floor(random() * bytes.length);
   const kind = Math.floor(random() * 5);
-  if (kind === 0) for (let k = 0; k < 1 + random() * 8; k += 1) bytes[at()] ^= 1 << Math.floor(random() * 8);
+  if (kind === 0) for (let k = 0; k < 1 + random() * 8; k += 1) {
+      const place = at();
+      bytes[place] = bytes[place]! ^ (1 << Math.floor(random() * 8));
+    }
   if (kind === 1) return bytes.subarray(0, at());
   if (kind === 2) {
     const view = new DataView(bytes.buffer);
