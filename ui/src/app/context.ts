@@ -49,6 +49,9 @@ export interface AppOperations {
   shiftBack(): void;
   stage(index?: number): void;
   external(event: ExternalEvent): void;
+  loadScore(file: File): Promise<void>;
+  loadSample(index: number): Promise<void>;
+  clearScore(): void;
 }
 
 export interface AppContext extends AppOperations {
