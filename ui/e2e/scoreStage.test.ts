@@ -3,6 +3,7 @@
 import { fileURLToPath } from "node:url";
 import type { Page } from "playwright-core";
 import { expect, test } from "vitest";
+import { defaultPattern } from "../src/model/pattern";
 import { fileSession } from "./session";
 
 const session = fileSession("built");
@@ -62,5 +63,17 @@ test("a compressed file chosen in the editor replaces the pattern and shows its 
   await page.getByRole("button", { name: "Clear" }).click();
   await page.waitForSelector(".sample-pieces");
   expect(await page.evaluate(() => JSON.parse(localStorage.getItem("veltano.pattern") ?? "null").map)).toEqual([]);
+  await page.close();
+});
+
+test("a score whose text is not in the store shows the error line on the stage", async () => {
+  const page = await openApp();
+  const pattern = { ...defaultPattern(), map: [[0, 100, 4, 4]], score: { key: "ab".repeat(32), title: "Lost", order: [0] }, end: 1 };
+  await page.evaluate((pattern) => localStorage.setItem("veltano.pattern", JSON.stringify(pattern)), pattern);
+  await page.reload();
+  await page.waitForSelector(".app");
+  await page.getByRole("button", { name: "Stage" }).first().click();
+  await expect.poll(() => page.locator(".score-error").textContent()).toBe("Could not complete that action. Check the file or permission. · MusicXML");
+  expect(await page.locator(".stage-title").textContent()).toBe("Lost");
   await page.close();
 });

@@ -1,6 +1,7 @@
 // The stage's engraved score: the stored text drawn by the sheet-music renderer, the measure being
-// played marked and kept in sight.
+// played marked and kept in sight. A long score is drawn a window of measures at a time.
 import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
+import type { XmlElement } from "../../score/xmlTree";
 import { getScore } from "../../storage/scores";
 import { useApp } from "../appContext";
 import type { Engraving } from "./scoreEngraver";
@@ -12,9 +13,23 @@ const MARK_ABOVE_BELOW = 8;
 const SCROLL_AT = 0.28;
 const SCROLL_LEFT = 12;
 
-async function load(sheet: HTMLElement, key: string, width: number): Promise<Engraving> {
-  const [text, { engravingText }, { engrave }] = await Promise.all([getScore(key), import("../../score/engravingText"), import("./scoreEngraver")]);
-  return engrave(sheet, engravingText(text), width);
+// The parser and the renderer load with the first score shown.
+const engravingModule = () => import("../../score/engravingText");
+
+interface Source {
+  readonly root: XmlElement;
+  readonly count: number;
+  readonly windows: Awaited<ReturnType<typeof engravingModule>>;
+}
+
+interface Drawn {
+  readonly engraving: Engraving;
+  /** The window's first measure. */
+  readonly from: number;
+}
+
+function warn(error: unknown) {
+  console.warn(error instanceof Error ? error.name : "Error", error instanceof Error ? error.message : String(error));
 }
 
 /** `measure`: the 0-based printed measure to mark, or null for none. */
@@ -23,18 +38,25 @@ export function EngravedScore({ scoreKey, measure }: { scoreKey: string; measure
   const view = useRef<HTMLDivElement>(null);
   const sheet = useRef<HTMLDivElement>(null);
   const mark = useRef<HTMLDivElement>(null);
-  const [engraving, setEngraving] = useState<Engraving | null>(null);
+  const [source, setSource] = useState<Source | null>(null);
+  const [from, setFrom] = useState(0);
+  const [drawn, setDrawn] = useState<Drawn | null>(null);
   const [failed, setFailed] = useState(false);
   const [drawings, setDrawings] = useState(0);
 
   useEffect(() => {
     let current = true;
-    setEngraving(null);
+    setSource(null);
+    setDrawn(null);
     setFailed(false);
-    load(sheet.current!, scoreKey, view.current!.clientWidth)
-      .then((done) => current && setEngraving(done))
+    setFrom(0);
+    Promise.all([getScore(scoreKey), engravingModule()])
+      .then(([text, windows]) => {
+        const root = windows.engravingSource(text);
+        if (current) setSource({ root, count: windows.measureCount(root), windows });
+      })
       .catch((error: unknown) => {
-        console.warn(error instanceof Error ? error.name : "Error", error instanceof Error ? error.message : String(error));
+        warn(error);
         if (current) setFailed(true);
       });
     return () => {
@@ -42,10 +64,31 @@ export function EngravedScore({ scoreKey, measure }: { scoreKey: string; measure
     };
   }, [scoreKey]);
 
+  // A new window opens when the playing measure leaves the drawn one.
+  useLayoutEffect(() => {
+    if (!source || measure === null) return;
+    setFrom((shown) => source.windows.windowStart(measure, source.count, shown));
+  }, [source, measure]);
+
+  useEffect(() => {
+    if (!source) return;
+    let current = true;
+    import("./scoreEngraver")
+      .then(({ engrave }) => engrave(sheet.current!, source.windows.engravingText(source.root, from), view.current!.clientWidth))
+      .then((engraving) => current && setDrawn({ engraving, from }))
+      .catch((error: unknown) => {
+        warn(error);
+        if (current) setFailed(true);
+      });
+    return () => {
+      current = false;
+    };
+  }, [source, from]);
+
   // Drawn again for a new width once resizing has settled.
   useEffect(() => {
     const box = view.current;
-    if (!engraving || !box) return;
+    if (!drawn || !box) return;
     let width = box.clientWidth;
     let timer: ReturnType<typeof setTimeout> | undefined;
     const observer = new ResizeObserver(() => {
@@ -54,9 +97,10 @@ export function EngravedScore({ scoreKey, measure }: { scoreKey: string; measure
       clearTimeout(timer);
       timer = setTimeout(() => {
         try {
-          engraving.draw(width);
+          drawn.engraving.draw(width);
           setDrawings((n) => n + 1);
-        } catch {
+        } catch (error) {
+          warn(error);
           setFailed(true);
         }
       }, RESIZE_SETTLE_MS);
@@ -66,13 +110,13 @@ export function EngravedScore({ scoreKey, measure }: { scoreKey: string; measure
       observer.disconnect();
       clearTimeout(timer);
     };
-  }, [engraving]);
+  }, [drawn]);
 
   useLayoutEffect(() => {
     const element = mark.current;
     const box = view.current;
     if (!element || !box) return;
-    const found = engraving && measure !== null ? engraving.measureBox(measure) : null;
+    const found = drawn && measure !== null && measure >= drawn.from ? drawn.engraving.measureBox(measure - drawn.from) : null;
     element.hidden = found === null;
     if (!found) return;
     const left = found.left - MARK_SIDE;
@@ -84,10 +128,10 @@ export function EngravedScore({ scoreKey, measure }: { scoreKey: string; measure
     const outside =
       top < box.scrollTop || top + height > box.scrollTop + box.clientHeight || left < box.scrollLeft || left + width > box.scrollLeft + box.clientWidth;
     if (outside) box.scrollTo({ top: top - SCROLL_AT * Math.max(0, box.clientHeight - height), left: left - SCROLL_LEFT });
-  }, [engraving, drawings, measure]);
+  }, [drawn, drawings, measure]);
 
   return (
-    <div class="score-view" ref={view} aria-busy={engraving === null && !failed}>
+    <div class="score-view" ref={view} aria-busy={drawn === null && !failed}>
       {failed ? <p class="score-error" role="alert">{`${t.error} · MusicXML`}</p> : null}
       <div class="score-page">
         <div class="score-sheet" ref={sheet} />

@@ -21,6 +21,8 @@ const UNIT_PIXELS = 10;
 
 export async function engrave(sheet: HTMLElement, text: string, width: number): Promise<Engraving> {
   const { OpenSheetMusicDisplay } = await import("opensheetmusicdisplay");
+  // A window drawn before goes; its renderer does not know of the new one.
+  sheet.replaceChildren();
   const osmd: OpenSheetMusicDisplay = new OpenSheetMusicDisplay(sheet, {
     backend: "svg",
     autoResize: false,
