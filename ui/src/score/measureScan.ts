@@ -1,6 +1,6 @@
 // One part's measure: its length in quarter notes and the tempo marks placed in it.
 import { roundTempo } from "../model/pattern";
-import { childText, descendants, firstChild, firstDescendant, textContent, type XmlElement } from "./xmlTree";
+import { childElements, childText, descendants, firstChild, firstDescendant, textContent, type XmlElement } from "./xmlTree";
 import { wholeNumber } from "./measure";
 
 /** [position in quarter notes from the bar start, bpm]. */
@@ -33,7 +33,7 @@ function duration(element: XmlElement, divisions: number): number {
 /** A metronome mark in quarter notes per minute: dotted quarter = 60 gives 90. */
 function metronomeTempo(metronome: XmlElement): number {
   const unit = beatUnits[childText(metronome, "beat-unit") ?? "quarter"] ?? 1;
-  const dots = [...metronome.children].filter((node) => typeof node !== "string" && node.name === "beat-unit-dot").length;
+  const dots = childElements(metronome, "beat-unit-dot").length;
   return Number(childText(metronome, "per-minute")) * unit * (2 - 2 ** -dots);
 }
 

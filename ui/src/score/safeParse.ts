@@ -1,7 +1,7 @@
 // The only way score text is parsed: size and construct checks first, then the strict parser.
 import { descendants, parseXml, type XmlElement } from "./xmlTree";
 
-export const maxScoreText = 3_000_000;
+const maxScoreText = 3_000_000;
 
 const entityDeclaration = /<!entity/i;
 const styleSheet = /<\?xml-stylesheet/i;

@@ -1,7 +1,6 @@
 // Segno, coda, D.C., D.S., To Coda and Fine of one measure index, from the sound elements of all its parts.
 import { descendants, type XmlElement } from "./xmlTree";
-import type { Direction, Fine, Signs } from "./measure";
-import { wholeNumber } from "./measure";
+import { wholeNumber, type Signs } from "./measure";
 
 const signAttributes = ["segno", "coda", "dacapo", "dalsegno", "tocoda", "fine"] as const;
 
@@ -17,16 +16,10 @@ function visitNumbers(text: string | undefined): readonly number[] | null {
 const sameContent = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
 
 export function readSigns(measures: readonly XmlElement[]): Signs {
-  const found: { segno: string | null; coda: string | null; back: Direction | null; to: Direction | null; fine: Fine | null } = {
-    segno: null,
-    coda: null,
-    back: null,
-    to: null,
-    fine: null,
-  };
+  const found: { -readonly [K in keyof Signs]: Signs[K] } = { segno: null, coda: null, back: null, to: null, fine: null };
   const record = <K extends keyof Signs>(kind: K, content: NonNullable<Signs[K]>) => {
     if (found[kind] !== null && !sameContent(found[kind], content)) throw new Error("conflicting signs");
-    found[kind] = content as (typeof found)[K];
+    found[kind] = content;
   };
   const sounds = measures.flatMap((measure) => [...descendants(measure)].filter((element) => element.name === "sound"));
   for (const sound of sounds) {
