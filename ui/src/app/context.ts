@@ -56,6 +56,9 @@ export interface AppOperations {
   openSupport(kind: SupportKind): Promise<void>;
   share(): Promise<boolean>;
   installedVersion(): Promise<ShownVersion>;
+  loadScore(file: File): Promise<void>;
+  loadSample(index: number): Promise<void>;
+  clearScore(): void;
 }
 
 /** The version the settings show; a null version shows the built-in one. */

@@ -5,6 +5,7 @@ import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, 
 import { external, next, select, shift, shiftBack, stage } from "./setlist";
 import { setPresets, setSettings } from "./stored";
 import { installedVersion, openSupport, reviewPractice, reviewSwitch, setReviewEnabled, share } from "./support";
+import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 
@@ -50,4 +51,7 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   openSupport,
   share,
   installedVersion,
+  loadScore,
+  loadSample,
+  clearScore,
 };

@@ -11,6 +11,7 @@ import { meterChange } from "../rhythm/meterChange";
 import { playingStep } from "../rhythm/StepRow";
 import { groupingText, parseGrouping } from "./groupingText";
 import { POLY_OFF, polyChoices } from "./polyChoices";
+import { ScoreSection } from "./ScoreSection";
 import { TempoRoute } from "./TempoRoute";
 import { TrackBlock } from "./TrackBlock";
 import "../dialogControls.css";
@@ -117,6 +118,7 @@ export function RhythmEditor() {
         </button>
       </div>
 
+      <ScoreSection />
       {pattern.map.length > 0 ? <TempoRoute t={t} pattern={pattern} /> : null}
     </div>
   );
