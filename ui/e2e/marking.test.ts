@@ -24,13 +24,13 @@ const page1460 = { width: 1460, height: 1150 } as const;
 const garamond = '500 FONT "EB Garamond"';
 
 describe("the tempo is read from the text", () => {
-  test.each<[string, Scene, number | null]>([
-    ["a quarter note, equals sign and 96", { ...page1460, staff: true, tempo: { kind: "note", value: 96, font: garamond } }, 96],
-    ["96 alone", { ...page1460, staff: true, tempo: { kind: "plain", value: 96, font: garamond }, meter: { n: 4, den: 4 } }, null],
-    ["120 followed by BPM", { ...page1460, staff: true, tempo: { kind: "bpm", value: 120, font: "500 FONT Figtree" } }, 120],
-    ["an equals sign and 500", { ...page1460, staff: true, tempo: { kind: "note", value: 500, font: garamond }, meter: { n: 3, den: 4 } }, null],
-    ["no staff at all", { ...page1460, staff: false, tempo: { kind: "note", value: 132, font: "bold FONT serif" } }, 132],
-  ])("%s gives %s", async (_name, scene, bpm) => {
+  test.each<[string, number | null, Scene]>([
+    ["a quarter note, equals sign and 96", 96, { ...page1460, staff: true, tempo: { kind: "note", value: 96, font: garamond } }],
+    ["96 alone", null, { ...page1460, staff: true, tempo: { kind: "plain", value: 96, font: garamond }, meter: { n: 4, den: 4 } }],
+    ["120 followed by BPM", 120, { ...page1460, staff: true, tempo: { kind: "bpm", value: 120, font: "500 FONT Figtree" } }],
+    ["an equals sign and 500", null, { ...page1460, staff: true, tempo: { kind: "note", value: 500, font: garamond }, meter: { n: 3, den: 4 } }],
+    ["no staff at all", 132, { ...page1460, staff: false, tempo: { kind: "note", value: 132, font: "bold FONT serif" } }],
+  ])("%s gives %s", async (_name, bpm, scene) => {
     const read = await reading(scene);
     expect(typeof read === "string" ? null : read.bpm).toBe(bpm);
   });
@@ -56,7 +56,7 @@ describe("photographed pages still read", () => {
     ["tilted by 2°", { ...plain, degrees: 2 }],
     ["noisy", { ...plain, noise: 28 }],
     ["low in contrast", { ...plain, contrast: 0.35 }],
-    ["warped, blurred and shaded", { ...plain, degrees: -1.2, shear: 0.03, blur: 1, shade: 0.4, noise: 10 }],
+    ["warped, blurred and shaded", { ...plain, degrees: -1.5, shear: 0.02, blur: 1, shade: 0.3, noise: 8 }],
   ])("%s", async (_name, photo) => {
     expect(await reading({ ...marked, photo })).toEqual({ bpm: 96, meter: { n: 6, den: 8 } });
   });

@@ -3,6 +3,7 @@
 import "../../src/screens/theme.css";
 import { loadEngine } from "../../src/audio/engineLoader";
 import { glyphTemplates } from "../../src/lens/glyphTemplates";
+import { isMusicTemplate } from "../../src/lens/templateFaces";
 import { startMarkingTask, type MarkingOutcome } from "../../src/lens/markingTask";
 import { picturePixels } from "../../src/lens/picture";
 import { readMarking, type MarkingExports } from "../../src/lens/readMarking";
@@ -19,6 +20,8 @@ export interface LensHarness {
   /** The size a picture of this size is scaled to. */
   scaled(width: number, height: number): { w: number; h: number };
   templateCount(): Promise<{ count: number; same: boolean; fonts: string[] }>;
+  /** A drawn scene as a PNG data URL, for choosing as a file. */
+  png(scene: Scene): Promise<string>;
 }
 
 async function read(scene: Scene): Promise<MarkingOutcome> {
@@ -52,8 +55,14 @@ async function sample(scene: Scene) {
     w: pixels.w,
     h: pixels.h,
     data: Array.from(pixels.data),
-    templates: templates.map((t, i) => ({ bins: [...t.bins], aspect: t.aspect, char: t.char, music: i < 10 && t.font.includes("Bravura") })),
+    templates: templates.map((t) => ({ bins: [...t.bins], aspect: t.aspect, char: t.char, music: isMusicTemplate(t) })),
   };
+}
+
+async function png(scene: Scene): Promise<string> {
+  // The faces are loaded once the templates are built.
+  await glyphTemplates();
+  return drawScene(scene).toDataURL("image/png");
 }
 
 function scaled(width: number, height: number) {
@@ -76,4 +85,4 @@ declare global {
   }
 }
 
-window.lens = { read, time, sample, scaled, templateCount };
+window.lens = { read, time, sample, scaled, templateCount, png };
