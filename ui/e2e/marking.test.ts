@@ -62,8 +62,10 @@ describe("photographed pages still read", () => {
   });
 });
 
-test("an empty page is unreadable", async () => {
+test("an empty page is unreadable, and a reading past its time limit times out", async () => {
   expect(await reading({ ...page1460, staff: false })).toBe("unreadable");
+  const late = await page.evaluate((s) => window.lens.read(s, 1), { ...page1460, staff: true, meter: { n: 6, den: 8 } });
+  expect(late).toEqual({ failure: "timeout" });
 });
 
 test("a 3000 × 2000 picture is scaled by 0.4867 to 1460 × 973, and a small one is kept", async () => {

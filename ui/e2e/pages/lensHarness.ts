@@ -11,8 +11,8 @@ import type { Reading } from "../../src/lens/markingTypes";
 import { drawScene, type Scene } from "./markingScenes";
 
 export interface LensHarness {
-  /** The outcome of the worker reading a drawn scene. */
-  read(scene: Scene): Promise<MarkingOutcome>;
+  /** The outcome of the worker reading a drawn scene, given up after `timeLimit` ms. */
+  read(scene: Scene, timeLimit?: number): Promise<MarkingOutcome>;
   /** Milliseconds per reading of a drawn scene in core.wasm on this thread, and its reading. */
   time(scene: Scene, runs: number): Promise<{ ms: number[]; result: Reading | { error: true } }>;
   /** A drawn scene as the reader takes it, and the templates, for the native bench. */
@@ -24,11 +24,11 @@ export interface LensHarness {
   png(scene: Scene): Promise<string>;
 }
 
-async function read(scene: Scene): Promise<MarkingOutcome> {
+async function read(scene: Scene, timeLimit?: number): Promise<MarkingOutcome> {
   const [engine, templates] = await Promise.all([loadEngine(), glyphTemplates()]);
   const canvas = drawScene(scene);
   const pixels = picturePixels(canvas, canvas.width, canvas.height);
-  return startMarkingTask(engine.module, { ...pixels, templates }).outcome;
+  return startMarkingTask(engine.module, { ...pixels, templates }, timeLimit).outcome;
 }
 
 async function time(scene: Scene, runs: number) {

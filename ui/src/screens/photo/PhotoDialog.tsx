@@ -13,6 +13,7 @@ import { NumberField } from "../fields/numberField";
 import { CameraView } from "./CameraView";
 import { readingLine } from "./readingLine";
 import "../dialogControls.css";
+import "../rhythm/rhythm.css";
 import "./photo.css";
 
 const denominatorChoices = denominators.map((den) => ({ value: den, label: String(den) }));
@@ -83,7 +84,7 @@ export function PhotoDialog() {
   const edit = (fields: Partial<Confirmed>) => phase.kind === "read" && setPhase({ ...phase, ...fields });
 
   return (
-    <div class="photo-panel">
+    <div class="rhythm-panel photo-panel">
       <p class="photo-help">{t.photoHelp}</p>
       <div class="photo-sources">
         <label class="photo-file">
