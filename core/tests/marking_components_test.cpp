@@ -57,6 +57,15 @@ TEST(MarkingComponents, SpecksRulesAndTallStrokesAreDropped) {
   }
 }
 
+TEST(MarkingComponents, TheWidthLimitIsAQuarterOfAWidePicture) {
+  // 1461 wide: narrower than 365.25.
+  for (auto [width, kept] : {std::pair{365, 1u}, std::pair{366, 0u}}) {
+    Bitmap b{1461, 40};
+    b.fill(10, 10, 10 + width, 12);
+    EXPECT_EQ(components(b, b.height).kept.size(), kept) << width;
+  }
+}
+
 TEST(MarkingComponents, OnlyTheRowsAboveTheBandEndAreSearched) {
   Bitmap b{100, 60};
   b.fill(10, 2, 14, 6);

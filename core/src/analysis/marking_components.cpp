@@ -9,7 +9,7 @@ Labelling find_components(std::span<const uint8_t> ink, int width, int height, i
                           std::span<Component> kept) {
   const int32_t pixels = width * rows;
   std::fill(labels.begin(), labels.begin() + pixels, 0);
-  const int max_width = std::max(60, static_cast<int>(0.25 * width));
+  const double max_width = std::max(60.0, 0.25 * width);
   Labelling result;
   int32_t next_label = 0;
   for (int32_t start = 0; start < pixels; ++start) {

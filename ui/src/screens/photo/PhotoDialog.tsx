@@ -87,7 +87,7 @@ export function PhotoDialog() {
     <div class="rhythm-panel photo-panel">
       <p class="photo-help">{t.photoHelp}</p>
       <div class="photo-sources">
-        <label class="photo-file">
+        <label class="photo-file" data-quiet={phase.kind === "read" ? "" : undefined}>
           <span>{t.load}</span>
           <input type="file" accept={pictureTypes.join(",")} onChange={chooseFile} disabled={phase.kind === "reading"} />
         </label>
