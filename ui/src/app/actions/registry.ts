@@ -1,6 +1,7 @@
 // Every registered action, by name: the buttons, the window keys and the tests all go through here.
 import type { Action, ActionName } from "../action";
 import { edit, faster, patch, setTempo, slower, tap, undo } from "./pattern";
+import { applyReading } from "./photo";
 import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, toggleLock } from "./screen";
 import { external, next, select, shift, shiftBack, stage } from "./setlist";
 import { setPresets, setSettings } from "./stored";
@@ -14,6 +15,7 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   edit,
   undo,
   setTempo,
+  applyReading,
   slower,
   faster,
   tap,

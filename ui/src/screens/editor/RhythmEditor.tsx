@@ -113,6 +113,9 @@ export function RhythmEditor() {
         >
           <Icon name="plus" /> {t.track} {pattern.tracks.length}/{MAX_TRACKS}
         </button>
+        <button type="button" onClick={() => app.modal("photo")}>
+          {t.photo}
+        </button>
         <button type="button" class="primary" onClick={() => app.modal("preset")}>
           {t.save}
         </button>
