@@ -44,6 +44,45 @@ TEST(Stream, NextSongStartsOnTheFrameWhereTheEndBarWouldBegin) {
   EXPECT_EQ(testing::first_difference(audio, expected), "");
 }
 
+// Every step of a long run lands on the frame nearest to its exact time, whether the bars come
+// from one song or from a setlist of one-bar songs: no song boundary may round the time away.
+TEST(Stream, LongRunsKeepTheBarArithmetic) {
+  struct Case {
+    const char* what;
+    SongSpec song;
+    size_t songs;
+    size_t frames;
+    int64_t steps;
+  };
+  const Case cases[] = {
+      {"an hour of 7/8 at 145.5 bpm", {.bpm10 = 1455, .steps_per_bar = 7, .unit_factor = 0.5}, 1, 3600 * 48000,
+       3600 * 1455 / 600 * 2},
+      {"20 one-bar songs at 145.5 bpm", {.bpm10 = 1455, .end = 1}, 20, 20 * 4 * 19794 + 48000, 20 * 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> packet;
+    for (size_t k = 0; k < c.songs; ++k) {
+      const auto song = pack(c.song);
+      packet.insert(packet.end(), song.begin(), song.end());
+    }
+    RenderedStream stream(packet);
+    ASSERT_TRUE(stream) << c.what;
+    const double step = 48000 * 600 * c.song.unit_factor / c.song.bpm10;
+    const auto per_bar = static_cast<int64_t>(c.song.steps_per_bar);
+    int64_t j = 0;
+    for (const DrainedEvent& e : stream.events_over(c.frames)) {
+      if (e.kind != 1) continue;
+      ASSERT_EQ(e.frame(), std::llround(j * step)) << c.what << ", step " << j;
+      ASSERT_EQ(e.beat, j % per_bar) << c.what;
+      if (c.songs == 1) {
+        ASSERT_EQ(e.bar, j / per_bar) << c.what;
+      }
+      ++j;
+    }
+    EXPECT_EQ(j, c.steps) << c.what;
+  }
+}
+
 TEST(Stream, TimeLimitCountsFromBarZero) {
   RenderedStream stream(pack(SongSpec{.count = 1}), 1);
   const auto audio = stream.render(200000);
