@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "expected_output.h"
 #include "wav_file.h"
 
 namespace {
@@ -65,9 +66,11 @@ TEST_F(RenderTool, RendersTheDefaultPatternToWavAndEvents) {
   ASSERT_EQ(wav.size(), 44u + 2 * 108000);
   EXPECT_EQ(wav.substr(0, 44), veltano::render_tool::wav_header(108000));
   // The first click's second sample: 32767 × the volume-scaled, limited bank value, truncated.
+  // The click is the accent (slot 2) of the track's sound 0 at gain 0.9, played at volume 0.78.
   const int16_t second_sample =
       static_cast<int16_t>(static_cast<uint8_t>(wav[46]) | (wav[47] << 8));
-  EXPECT_NE(second_sample, 0);
+  const float limited = veltano::testing::expected_output({{0, 2, 0.96 * 0.9}}, 2, 0.78f)[1];
+  EXPECT_EQ(second_sample, static_cast<int16_t>(32767.0f * limited));
 
   const auto events = nlohmann::json::parse(read_all(path("events.json")));
   EXPECT_EQ(events["dropped"], 0);
