@@ -1,7 +1,9 @@
 // Setlists, time limits, live changes, jumps and volume: the stream around the transport.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "expected_output.h"
@@ -81,6 +83,27 @@ TEST(Stream, LongRunsKeepTheBarArithmetic) {
     }
     EXPECT_EQ(j, c.steps) << c.what;
   }
+}
+
+// The audio thread renders while the control thread drains: whatever a drain hands out has
+// happened by the position it reports with it.
+TEST(Stream, DrainedEventsNeverLieAheadOfTheDrainedPosition) {
+  RenderedStream stream(pack(SongSpec{.bpm10 = 4000, .unit_factor = 0.0625}));
+  std::atomic<bool> rendering{true};
+  std::thread audio([&] {
+    std::vector<float> out(128);
+    for (int piece = 0; piece < 200000; ++piece) veltano_render(stream.get(), out.data(), out.size());
+    rendering = false;
+  });
+  size_t events = 0, ahead = 0;
+  while (rendering) {
+    const auto drained = stream.drain();
+    for (const DrainedEvent& e : drained.events) ahead += e.time > drained.seconds;
+    events += drained.events.size();
+  }
+  audio.join();
+  EXPECT_GT(events, 50000u);
+  EXPECT_EQ(ahead, 0u);
 }
 
 TEST(Stream, TimeLimitCountsFromBarZero) {
