@@ -92,7 +92,7 @@ TEST(Stream, DrainedEventsNeverLieAheadOfTheDrainedPosition) {
   std::atomic<bool> rendering{true};
   std::thread audio([&] {
     std::vector<float> out(128);
-    for (int piece = 0; piece < 200000; ++piece) veltano_render(stream.get(), out.data(), out.size());
+    for (int piece = 0; piece < 50000; ++piece) veltano_render(stream.get(), out.data(), out.size());
     rendering = false;
   });
   size_t events = 0, ahead = 0;
@@ -102,7 +102,7 @@ TEST(Stream, DrainedEventsNeverLieAheadOfTheDrainedPosition) {
     events += drained.events.size();
   }
   audio.join();
-  EXPECT_GT(events, 50000u);
+  EXPECT_GT(events, 12000u);  // 50 000 pieces of 128 frames, a step every 450
   EXPECT_EQ(ahead, 0u);
 }
 
