@@ -148,8 +148,9 @@ TEST_F(PlayerFaultTest, OutputThatCannotStartAnswersFalseAndLeavesNoSession) {
 
 TEST_F(PlayerFaultTest, InterfaceGoneEndsTheSession) {
   FeedRecorder feed;
-  ASSERT_TRUE(start(1, feed));
+  // Closed before the start, so that no packet can be delivered before the close.
   feed.close();
+  ASSERT_TRUE(start(1, feed));
   ASSERT_TRUE(feed.wait_for_count(1, 5s));
   expect_session_over(player, feed, 1);
 }
