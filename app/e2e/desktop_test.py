@@ -147,6 +147,34 @@ class DesktopApp(unittest.TestCase):
         self.assertIn('"enabled"', text)
         self.assertEqual(self.run_async("return await bridge.version();"), "0.14.4")
 
+    def test_every_command_settles_when_its_arguments_nest_too_deep(self):
+        commands = ["mini", "recital", "start_audio", "control_audio", "review_info", "request_review",
+                    "open_support", "begin_document", "document_chunk", "discard_document", "save_document",
+                    "instrument_midi"]
+        outcomes = self.run_async("""
+            const nested = (depth) => {
+              const top = {};
+              let level = top;
+              for (let i = 1; i < depth; i++) level = level.x = {};
+              return top;
+            };
+            const settle = (sent) => Promise.race([sent.then((v) => ['ok', v], (e) => ['error', e]),
+                                                   new Promise((r) => setTimeout(() => r(['pending']), 10000))]);
+            const handler = window.webkit.messageHandlers.veltano;
+            const outcomes = {};
+            for (const command of args[0]) {
+              // Through the bridge, and posted straight to the host past the page's own check.
+              const page = await settle(bridge.invoke(command, nested(50000)));
+              const host = await settle(handler.postMessage({command, args: nested(100), headers: {}})
+                .then((text) => { const reply = JSON.parse(text); if ('error' in reply) throw reply.error; }));
+              outcomes[command] = [page, host];
+            }
+            return outcomes;
+        """.replace("args[0]", json.dumps(commands)), timeout=300)
+        for command in commands:
+            refusal = ["error", f"command {command}: arguments nest deeper than 64 levels"]
+            self.assertEqual(outcomes[command], [refusal, refusal], command)
+
     def test_other_pages_are_refused(self):
         self.driver.navigate("data:text/html,<title>elsewhere</title>")
         try:
