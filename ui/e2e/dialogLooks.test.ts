@@ -5,7 +5,7 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { beforeAll, expect, test } from "vitest";
 import type { Design } from "../src/model/metronomeDesigns";
-import type { DialogName } from "../src/screens/frame/context";
+import type { DialogName } from "../src/app/context";
 import { fileSession } from "./session";
 import { audit, settle } from "./looks";
 import { openFrame } from "./frameSession";

@@ -1,5 +1,5 @@
 import type { Page } from "playwright-core";
-import type { View } from "../src/screens/frame/context";
+import type { View } from "../src/app/context";
 import type { TestSession } from "./session";
 
 const LAYOUT_BUTTONS: Readonly<Record<View, string>> = {

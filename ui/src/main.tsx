@@ -3,7 +3,7 @@ import "./screens/theme.css";
 import "./screens/frame/frame.css";
 import "./screens/metro/metro.css";
 import { firstScreenFaces } from "./screens/firstScreenFaces";
-import { Root } from "./screens/frame/root";
+import { Root } from "./app/root";
 import { installThemes } from "./screens/themeStyle";
 
 installThemes(document);

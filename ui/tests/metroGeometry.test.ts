@@ -3,7 +3,7 @@ import { analysisText } from "../src/screens/metro/analysis";
 import { dialAngle, dialTempo, pointerAngle } from "../src/screens/metro/dial";
 import { roundToField } from "../src/screens/fields/numberField";
 import { positionTempo, swingFor, tempoPosition } from "../src/screens/metro/scale";
-import { addTap, median, tempoFromTimes } from "../src/screens/frame/tapTempo";
+import { addTap, median, tempoFromTimes } from "../src/model/tapTempo";
 import { texts } from "../src/screens/texts";
 
 test("the pendulum scale runs through its points and clamps past its ends", () => {

@@ -6,8 +6,10 @@ import type { Beat } from "../../src/audio/studio";
 import "../../src/screens/theme.css";
 import "../../src/screens/frame/frame.css";
 import "../../src/screens/metro/metro.css";
-import { useApp, type AppContext } from "../../src/screens/frame/context";
-import { gradeTaps, Root } from "../../src/screens/frame/root";
+import type { AppContext } from "../../src/app/context";
+import { gradeTaps } from "../../src/app/practiceSeam";
+import { Root } from "../../src/app/root";
+import { useApp } from "../../src/screens/appContext";
 import { installThemes } from "../../src/screens/themeStyle";
 
 declare global {

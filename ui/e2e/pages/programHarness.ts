@@ -3,7 +3,7 @@
 // application context wires them. Also reaches the stored records for the restart check.
 import { Studio, type StudioUpdate } from "../../src/audio/studio";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
-import { SetlistController } from "../../src/screens/setlist/setlistController";
+import { SetlistController } from "../../src/app/setlistController";
 import { loadPattern, storePattern } from "../../src/storage/currentPattern";
 import { loadPresets, storePresets } from "../../src/storage/presets";
 import { loadSettings, storeSettings } from "../../src/storage/settings";

@@ -1,6 +1,6 @@
 import { validatePattern, type Pattern } from "../model/pattern";
 import { STORED } from "./keys";
-import { readStored, writeStored } from "./stored";
+import { readStored, stores, writeStored } from "./stored";
 
 /** A saved pattern; the list order is the setlist order. Names need not be unique, identifiers are. */
 export interface Preset {
@@ -48,11 +48,5 @@ export function storePresets(list: readonly Preset[]): void {
 
 /** True when the list was stored and may become current. */
 export function storedPresetList(list: readonly Preset[]): boolean {
-  try {
-    storePresets(list);
-    return true;
-  } catch (error) {
-    console.warn((error as Error).name, (error as Error).message);
-    return false;
-  }
+  return stores(() => storePresets(list));
 }

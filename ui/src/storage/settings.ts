@@ -4,7 +4,7 @@ import { chooseLanguage, isLanguageCode, type LanguageCode } from "../model/lang
 import { INSTRUMENTS, type Instrument } from "../model/instruments";
 import { THEMES, type ThemeName } from "../model/themes";
 import { STORED } from "./keys";
-import { readStored, writeStored } from "./stored";
+import { readStored, stores, writeStored } from "./stored";
 
 export const TEXT_SIZES = [100, 115, 130, 150] as const;
 export const PRACTICE_MINUTES = [5, 10, 20, 30] as const;
@@ -131,11 +131,5 @@ export function storeSettings(next: Settings): void {
  */
 export function storedSettingsChange(current: Settings, change: Partial<Settings>): Settings | null {
   const next: Settings = { ...current, ...change };
-  try {
-    storeSettings(next);
-    return next;
-  } catch (error) {
-    console.warn((error as Error).name, (error as Error).message);
-    return null;
-  }
+  return stores(() => storeSettings(next)) ? next : null;
 }

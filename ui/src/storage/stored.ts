@@ -22,3 +22,14 @@ export function readStored<T>(key: string, fallback: T): T {
 export function writeStored(key: string, value: unknown): void {
   storage().setItem(storageKey(key), JSON.stringify(value));
 }
+
+/** Runs a storage write; false, with the storage's error on the console, when it was refused. */
+export function stores(write: () => void): boolean {
+  try {
+    write();
+    return true;
+  } catch (error) {
+    console.warn((error as Error).name, (error as Error).message);
+    return false;
+  }
+}

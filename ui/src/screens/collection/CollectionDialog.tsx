@@ -2,7 +2,7 @@
 // finishes, weights and engraving, and the saved collection.
 import { useRef, useState } from "preact/hooks";
 import { defaultDesign, engravingText, METALS, MODELS, designModelAt, normaliseDesign, saveToCabinet, sameDesign, WEIGHTS, type Design } from "../../model/metronomeDesigns";
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { IconButton } from "../frame/iconButton";
 import { Metronome } from "../metro/metronome";
 import { EngravingField } from "./EngravingField";

@@ -3,7 +3,7 @@
 import { useState } from "preact/hooks";
 import { addedTrack, denominators, divChoices, fitSteps, swingChange, unitChoices, type Track } from "../../model/pattern";
 import { ChoiceField } from "../fields/choiceField";
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { Icon } from "../frame/icons";
 import { IconButton } from "../frame/iconButton";
 import { NumberField } from "../fields/numberField";

@@ -1,12 +1,8 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
-import type { DialogName } from "./context";
-import { useApp } from "./context";
+import type { DialogName } from "../../app/context";
+import { useApp } from "../appContext";
 import { IconButton } from "./iconButton";
 import { WithPanels } from "./panelsState";
-
-function dialogTitle(name: DialogName, t: ReturnType<typeof useApp>["t"]): string {
-  return name === "summary" ? t.result : t[name];
-}
 
 const FOCUSABLE = "button:not([disabled]), [href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex='-1'])";
 
@@ -15,7 +11,7 @@ export function DialogHost({ name }: { name: DialogName }) {
   const app = useApp();
   const { t, screen } = app;
   const box = useRef<HTMLDivElement>(null);
-  const title = dialogTitle(name, t);
+  const title = t[name];
 
   useLayoutEffect(() => {
     box.current?.querySelector<HTMLElement>(FOCUSABLE)?.focus();
@@ -37,11 +33,11 @@ export function DialogHost({ name }: { name: DialogName }) {
   };
 
   return (
-    <div class="backdrop" onClick={(event) => event.target === event.currentTarget && app.modal("")}>
+    <div class="backdrop" onClick={(event) => event.target === event.currentTarget && app.closeDialog()}>
       <div class="dialog" role="dialog" aria-modal="true" aria-labelledby="dialog-title" ref={box} onKeyDown={keydown}>
         <div class="dialog-head">
           <h2 id="dialog-title">{title}</h2>
-          <IconButton icon="close" label={t.close} onClick={() => app.modal("")} />
+          <IconButton icon="close" label={t.close} onClick={() => app.closeDialog()} />
         </div>
         {screen.notice ? (
           <p class="dialog-alert" role="alert">

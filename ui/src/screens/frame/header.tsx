@@ -1,7 +1,10 @@
 import { PRODUCT_NAME, designModelAt } from "../../model/metronomeDesigns";
-import { TABS, useApp, shownTempo } from "./context";
+import type { Tab } from "../../app/context";
+import { useApp } from "../appContext";
 import { Icon } from "./icons";
 import { IconButton } from "./iconButton";
+
+const TABS: readonly Tab[] = ["metro", "practice", "tuner", "history"];
 
 export function Header() {
   const app = useApp();
@@ -46,7 +49,7 @@ export function FloatingStop() {
   const app = useApp();
   return (
     <button type="button" class="floating-stop" onClick={() => app.stop()}>
-      {`${shownTempo(app)} BPM · ${app.t.stop}`}
+      {`${app.shownTempo} BPM · ${app.t.stop}`}
     </button>
   );
 }

@@ -1,4 +1,4 @@
-import { useApp } from "./context";
+import { useApp } from "../appContext";
 
 // Outside a dialog the notice is a toast; an open dialog shows it as its own alert.
 export function NoticeToast() {

@@ -1,5 +1,5 @@
 import type { ComponentChildren } from "preact";
-import { useApp } from "./context";
+import { useApp } from "../appContext";
 import { usePanels } from "./panelsLoader";
 import type { PanelsModule } from "./panelsLoader";
 

@@ -1,5 +1,5 @@
-import type { Tab } from "./context";
-import { useApp } from "./context";
+import type { Tab } from "../../app/context";
+import { useApp } from "../appContext";
 import { WithPanels } from "./panelsState";
 
 export function TabPanel({ tab }: { tab: Exclude<Tab, "metro"> }) {

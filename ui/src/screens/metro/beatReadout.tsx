@@ -1,13 +1,13 @@
 // The beat readout of the full-screen and mini layout; a press toggles the beat number.
 import { barAt } from "../../model/pattern";
-import { shownTempo, useApp } from "../frame/context";
+import { useApp } from "../appContext";
 
 const PIPS_PER_ROW = 16;
 
 export function BeatReadout() {
   const app = useApp();
   const { screen, settings, pattern, t } = app;
-  const tempo = shownTempo(app);
+  const tempo = app.shownTempo;
   const beat = screen.run && screen.beat && screen.beat.bar >= 0 ? screen.beat : null;
   const bar = barAt(pattern, beat?.bar ?? 0, beat?.beat ?? 0);
   const rows: number[][] = [];

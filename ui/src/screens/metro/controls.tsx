@@ -1,6 +1,6 @@
 // The metronome tab's rows under the scene: counter, transport, sound bar and tap pad.
 import { soundName, ownClickSound } from "../../model/pattern";
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { Icon } from "../frame/icons";
 import { IconButton } from "../frame/iconButton";
 import { analysisText } from "./analysis";
@@ -64,7 +64,7 @@ export function SoundBar() {
 
 export function TapPad() {
   const app = useApp();
-  const { t, screen } = app;
+  const { t } = app;
   return (
     <div class="tap-pad-row">
       <button
@@ -74,7 +74,7 @@ export function TapPad() {
         // Keyboard activation arrives as a click without a pointer.
         onClick={(event) => event.detail === 0 && app.gradeTap()}
       >
-        {screen.hit ? analysisText(t, screen.hit, null) : t.pad}
+        {app.practice.hit ? analysisText(t, app.practice.hit, null) : t.pad}
       </button>
       <button type="button" class="pad-stop" onClick={() => app.stop()}>
         {t.stop}
@@ -89,6 +89,6 @@ export function LockButton() {
   const { screen, t } = app;
   const label = screen.locked ? t.unlock : t.lock;
   return (
-    <IconButton icon={screen.locked ? "lock" : "unlock"} label={label} onClick={() => app.lock(!screen.locked)} />
+    <IconButton icon={screen.locked ? "lock" : "unlock"} label={label} onClick={() => app.toggleLock()} />
   );
 }

@@ -1,7 +1,7 @@
 // The digital layout's dial: press or drag around the ring to set the tempo.
 import { useRef } from "preact/hooks";
-import { maxTempo, minTempo, roundTempo } from "../../model/pattern";
-import { shownTempo, useApp } from "../frame/context";
+import { maxTempo, minTempo } from "../../model/pattern";
+import { useApp } from "../appContext";
 import { DIAL_TICKS, dialAngle, dialTempo, pointerAngle } from "./dial";
 
 const SIZE = 320;
@@ -21,23 +21,22 @@ function arc(from: number, to: number, radius: number): string {
 
 export function Dial() {
   const app = useApp();
-  const tempo = shownTempo(app);
+  const tempo = app.shownTempo;
   const dragging = useRef<number | null>(null);
   const angle = dialAngle(tempo);
 
   const setFrom = (event: PointerEvent) => {
     const box = (event.currentTarget as Element).getBoundingClientRect();
     const next = dialTempo(pointerAngle(event.clientX - (box.left + box.width / 2), event.clientY - (box.top + box.height / 2)));
-    if (next !== null && next !== tempo) app.patch({ bpm: next });
+    if (next !== null) app.setTempo(next);
   };
 
   const keyDown = (event: KeyboardEvent) => {
-    const step = event.key === "ArrowUp" || event.key === "ArrowRight" ? 1 : event.key === "ArrowDown" || event.key === "ArrowLeft" ? -1 : 0;
-    if (step === 0) return;
+    const step = event.key === "ArrowUp" || event.key === "ArrowRight" ? app.faster : event.key === "ArrowDown" || event.key === "ArrowLeft" ? app.slower : null;
+    if (step === null) return;
     event.preventDefault();
     event.stopPropagation();
-    const next = roundTempo(tempo + step);
-    if (next !== tempo) app.patch({ bpm: next });
+    step();
   };
 
   const ticks = [];

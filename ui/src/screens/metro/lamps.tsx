@@ -1,6 +1,6 @@
 // One lamp per step of the bar in force; the playing step pulses.
 import { barAt, nextLevel } from "../../model/pattern";
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 
 export function levelName(t: ReturnType<typeof useApp>["t"], level: number): string {
   return level === 2 ? t.strong : level === 1 ? t.weakBeat : t.rest;

@@ -2,7 +2,8 @@
 // full-screen and mini layout.
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { maxTempo, minTempo, tempoMarking } from "../../model/pattern";
-import { shownTempo, useApp } from "../frame/context";
+import type { View } from "../../app/context";
+import { useApp } from "../appContext";
 import { IconButton } from "../frame/iconButton";
 import { WithPanels } from "../frame/panelsState";
 import { BarCounter, SoundBar, TapPad, TransportRow } from "./controls";
@@ -14,7 +15,6 @@ import { Readout } from "./readout";
 import { RecitalLayout, recitalFocus } from "./recital";
 import { StageLayout } from "./stage";
 import { NumberField } from "../fields/numberField";
-import { setTempo, stepTempo } from "./tempoStep";
 
 export function MetroTab() {
   const app = useApp();
@@ -41,11 +41,11 @@ function ViewSwitch() {
 // The dial's figure sits in the ring's face; the steps below it.
 function DialFigure() {
   const app = useApp();
-  const tempo = shownTempo(app);
+  const tempo = app.shownTempo;
   return (
     <div class="dial-figure">
       <span class="readout-unit">BPM</span>
-      <NumberField class="tempo-field" value={tempo} min={minTempo} max={maxTempo} step={0.1} label="BPM" onCommit={(value) => setTempo(app, value)} />
+      <NumberField class="tempo-field" value={tempo} min={minTempo} max={maxTempo} step={0.1} label="BPM" onCommit={(value) => app.setTempo(value)} />
       <span class="readout-marking">{tempoMarking(tempo)}</span>
     </div>
   );
@@ -55,10 +55,10 @@ function DialSteps() {
   const app = useApp();
   return (
     <div class="dial-steps">
-      <button type="button" class="chip" onClick={() => stepTempo(app, -1)}>
+      <button type="button" class="chip" onClick={() => app.slower()}>
         −1 BPM
       </button>
-      <button type="button" class="chip" onClick={() => stepTempo(app, 1)}>
+      <button type="button" class="chip" onClick={() => app.faster()}>
         +1 BPM
       </button>
     </div>
@@ -70,7 +70,7 @@ function ScreenLayout() {
   const { screen, t } = app;
   const enlarge = useRef<HTMLButtonElement>(null);
   const digital = screen.view === "digital";
-  const tapPad = (screen.run || screen.starting) && !app.calibrating;
+  const tapPad = (screen.run || screen.starting) && !app.practice.calibrating;
 
   // Coming back from full screen puts focus on the button that entered it.
   useLayoutEffect(() => {

@@ -1,11 +1,11 @@
 // The drawn pendulum metronome: case, scale, rod with its sliding weight, hub and engraving. It is
 // the tempo's vertical slider: drag the weight or use the keys.
 import { useLayoutEffect, useMemo, useRef } from "preact/hooks";
-import { maxTempo, minTempo, roundTempo } from "../../model/pattern";
+import { maxTempo, minTempo } from "../../model/pattern";
 import { CasePicture, DRAWING, ENGRAVING_INK, Engraving, MetalDefs, Pendulum, PIVOT, ROD_BOX, SCALE } from "../cases";
 import { halfWidthAt } from "../cases/geometry";
 import { designModelAt, normaliseDesign, type Design, type DesignModelKey } from "../../model/metronomeDesigns";
-import { shownTempo, useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { NUMBERED_MARKS, positionTempo, RESTING_ANGLE, SCALE_MARKS, swingFor, tempoPosition } from "./scale";
 
 const DRAG_THRESHOLD = 3;
@@ -85,13 +85,13 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
   const { screen } = app;
   const design = shown ?? app.settings.design ?? normaliseDesign(0, {});
   const model = designModelAt(design.model);
-  const tempo = still ?? shownTempo(app);
+  const tempo = still ?? app.shownTempo;
   const locked = screen.locked && (screen.view === "stage" || screen.view === "recital");
   const rod = useRef<SVGSVGElement>(null);
   const swinging = useRef<Animation | null>(null);
   const drag = useRef<Drag | null>(null);
-  const latest = useRef({ app, tempo });
-  latest.current = { app, tempo };
+  const latest = useRef({ app });
+  latest.current = { app };
 
   // Each beat hands the rod one timed movement that the compositor plays by itself, so a swing
   // costs the page nothing between beats.
@@ -120,13 +120,6 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
     );
   }, [beat]);
 
-  const setTempo = (bpm: number, record: boolean) => {
-    const next = roundTempo(bpm);
-    if (next === latest.current.tempo) return false;
-    app.patch({ bpm: next }, record);
-    return true;
-  };
-
   const pointerDown = (event: PointerEvent) => {
     if (locked || event.button !== 0) return;
     (event.currentTarget as Element).setPointerCapture?.(event.pointerId);
@@ -141,7 +134,7 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
     const height = (event.currentTarget as Element).getBoundingClientRect().height || DRAWING.height;
     const bpm = Math.round(positionTempo(current.startPosition + (dy * DRAWING.height) / height));
     // One undo step per drag: only its first change is recorded.
-    if (setTempo(bpm, !current.recorded)) current.recorded = true;
+    if (app.setTempo(bpm, !current.recorded)) current.recorded = true;
   };
   const pointerEnd = (event: PointerEvent) => {
     if (drag.current?.pointer === event.pointerId) drag.current = null;
@@ -164,7 +157,7 @@ export function Metronome({ preview = false, design: shown, still }: { preview?:
     // The window's own arrow and page keys must not act a second time.
     event.preventDefault();
     event.stopPropagation();
-    setTempo(step(tempo), true);
+    app.setTempo(step(tempo));
   };
 
   // The same element again lets a render pass over the drawing untouched.

@@ -1,14 +1,13 @@
 // The full-screen layout, shared by the mini window: the metronome fills the window, wings hold
 // leave and zoom, the podium holds lock, tempo strip, beat readout and start/stop.
 import { useLayoutEffect, useRef } from "preact/hooks";
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { Icon } from "../frame/icons";
 import { IconButton } from "../frame/iconButton";
 import { BeatReadout } from "./beatReadout";
 import { LockButton } from "./controls";
 import { Metronome } from "./metronome";
 import { StartStop } from "./startStop";
-import { stepTempo } from "./tempoStep";
 
 /** Leaving the layout hands focus back to the button that entered it. */
 export const recitalFocus = { returning: false };
@@ -42,13 +41,13 @@ export function RecitalLayout() {
         <LockButton />
         <div class="tempo-strip">
           {screen.locked ? null : (
-            <button type="button" class="step-button" aria-label="−1 BPM" onClick={() => stepTempo(app, -1)}>
+            <button type="button" class="step-button" aria-label="−1 BPM" onClick={() => app.slower()}>
               <Icon name="minus" />
             </button>
           )}
           <BeatReadout />
           {screen.locked ? null : (
-            <button type="button" class="step-button" aria-label="+1 BPM" onClick={() => stepTempo(app, 1)}>
+            <button type="button" class="step-button" aria-label="+1 BPM" onClick={() => app.faster()}>
               <Icon name="plus" />
             </button>
           )}

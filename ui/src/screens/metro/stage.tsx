@@ -3,11 +3,10 @@ import { useLayoutEffect, useRef } from "preact/hooks";
 import { barAt } from "../../model/pattern";
 import { loadedIndex } from "../../storage/setlist";
 import { PRODUCT_NAME } from "../../model/metronomeDesigns";
-import { shownTempo, useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { IconButton } from "../frame/iconButton";
 import { LockButton } from "./controls";
 import { StartStop } from "./startStop";
-import { stepTempo } from "./tempoStep";
 
 const LIGHTS_PER_ROW = 12;
 
@@ -40,7 +39,7 @@ export function StageLayout() {
   const running = screen.run || screen.starting;
   const index = loadedIndex(presets, screen.song);
   const preset = index >= 0 ? presets[index] : undefined;
-  const tempo = shownTempo(app);
+  const tempo = app.shownTempo;
   const beat = screen.run && screen.beat ? screen.beat : null;
   const playing = beat && beat.bar >= 0 ? beat : null;
   const info = barAt(pattern, beat?.bar ?? 0, beat?.beat ?? 0);
@@ -64,7 +63,7 @@ export function StageLayout() {
           icon="back"
           label={screen.mini ? t.metro : t.pendulum}
           disabled={app.program || (screen.locked && running)}
-          onClick={() => (screen.mini ? app.toggleMini() : app.setView("pendulum"))}
+          onClick={() => app.leaveStage()}
         />
         <div class="stage-heading">
           <p class="stage-caption">{caption}</p>
@@ -81,7 +80,7 @@ export function StageLayout() {
       <div class="stage-centre">
         <div class="stage-tempo">
           {!screen.locked && !app.program ? (
-            <button type="button" class="chip" onClick={() => stepTempo(app, -1)}>
+            <button type="button" class="chip" onClick={() => app.slower()}>
               −1 BPM
             </button>
           ) : null}
@@ -89,7 +88,7 @@ export function StageLayout() {
             <strong>{tempo}</strong> BPM
           </p>
           {!screen.locked && !app.program ? (
-            <button type="button" class="chip" onClick={() => stepTempo(app, 1)}>
+            <button type="button" class="chip" onClick={() => app.faster()}>
               +1 BPM
             </button>
           ) : null}

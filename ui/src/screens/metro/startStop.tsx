@@ -1,7 +1,7 @@
 // The start/stop button. Touch and pen act on release over the button, if playback has not
 // started or stopped since the press; the click the system synthesises afterwards is swallowed.
 import { useRef } from "preact/hooks";
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 
 const SYNTHESISED_MS = 750;
 const SYNTHESISED_PX = 8;

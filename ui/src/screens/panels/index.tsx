@@ -3,7 +3,7 @@
 import type { ComponentType } from "preact";
 import { CollectionDialog } from "../collection/CollectionDialog";
 import { RhythmEditor } from "../editor/RhythmEditor";
-import type { DialogName, Tab } from "../frame/context";
+import type { DialogName, Tab } from "../../app/context";
 import { RhythmDialog } from "../rhythm/RhythmDialog";
 import { SetlistPanel } from "../setlist/SetlistPanel";
 import { SettingsPanel } from "../settings/SettingsPanel";

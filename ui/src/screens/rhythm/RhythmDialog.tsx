@@ -2,7 +2,7 @@
 // and volume.
 import { countChoices, divChoices, meterChoices, meterFromChoice } from "../../model/pattern";
 import { ChoiceField } from "../fields/choiceField";
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { Icon } from "../frame/icons";
 import { useGestureRecord } from "./gesture";
 import { meterChange } from "./meterChange";

@@ -1,5 +1,5 @@
 // The setlist dialog's body over the application context.
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import { SetlistDialog } from "./SetlistDialog";
 
 export function SetlistPanel() {

@@ -1,5 +1,5 @@
 // The settings dialog's body over the application context.
-import { useApp } from "../frame/context";
+import { useApp } from "../appContext";
 import type { Layout } from "../metro/layouts";
 import { SettingsDialog } from "./SettingsDialog";
 import { outputPathLine } from "./versionLine";
@@ -13,7 +13,7 @@ export function SettingsPanel() {
   const setLayout = (layout: Layout) => {
     app.setView(layout);
     app.setTab("metro");
-    app.modal("");
+    app.closeDialog();
   };
   return (
     <SettingsDialog

@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { externalAction, type ExternalEvent, type ExternalState } from "../src/screens/frame/externalControl";
+import { externalAction, type ExternalEvent, type ExternalState } from "../../src/app/externalControl";
 
 const stopped: ExternalState = { view: "pendulum", dialog: false, playing: false, bpm: 120 };
 

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { keyAction, type KeyPress, type KeyState } from "../src/screens/frame/keyboard";
+import { keyAction, type KeyPress, type KeyState } from "../../src/app/keyboard";
 
 const base: KeyState = { desktop: true, tab: "metro", dialog: false, routine: false, view: "pendulum", mini: false, locked: true, running: false, onButton: false };
 const press = (key: string, extra: Partial<KeyPress> = {}): KeyPress => ({ key, repeat: false, modified: false, composing: false, ...extra });

@@ -1,5 +1,5 @@
 // Tap tempo: the last 8 taps, a new list after a pause of more than 6.2 s.
-import { roundTempo } from "../../model/pattern";
+import { roundTempo } from "./pattern";
 
 const KEPT = 8;
 const PAUSE = 6.2;

@@ -1,5 +1,5 @@
-// Window modes: the desktop shell's "mini" and "recital" commands, the document's full screen in a browser.
-import { desktopBridge } from "../../host/desktopBridge";
+// Window mode requests: the desktop shell's "mini" and "recital" commands, the document's full screen in a browser.
+import { desktopBridge } from "../host/desktopBridge";
 
 export async function askMini(enabled: boolean): Promise<void> {
   const bridge = desktopBridge();

@@ -1,5 +1,5 @@
 // What the screen does with a pedal, a MIDI transport message, a program change or a clock tempo.
-import { roundTempo } from "../../model/pattern";
+import { roundTempo } from "../model/pattern";
 
 export type ExternalEvent =
   | { readonly kind: "pedal"; readonly action: "start" | "stop" | "next" | "previous" }

@@ -1,6 +1,6 @@
-import type { Pattern } from "../../model/pattern";
-import type { ProgramEntry } from "../../storage/setlist";
-import { nextAction, selectAction, shiftAction, stageAction, type SetlistAction, type SetlistState } from "../../storage/setlistActions";
+import type { Pattern } from "../model/pattern";
+import type { ProgramEntry } from "../storage/setlist";
+import { nextAction, selectAction, shiftAction, stageAction, type SetlistAction, type SetlistState } from "../storage/setlistActions";
 
 /** What the application lends the setlist operations: its state and the effects they need. */
 export interface SetlistHost {

@@ -1,0 +1,46 @@
+// Every registered action, by name: the buttons, the window keys and the tests all go through here.
+import type { Action, ActionName } from "../action";
+import { edit, faster, patch, setTempo, slower, tap, undo } from "./pattern";
+import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, toggleLock } from "./screen";
+import { external, next, select, shift, shiftBack, stage } from "./setlist";
+import { setPresets, setSettings } from "./stored";
+import { gradeTap, start, stop, transport } from "./transport";
+import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
+
+export const appActions: { readonly [N in ActionName]: Action<N> } = {
+  patch,
+  edit,
+  undo,
+  setTempo,
+  slower,
+  faster,
+  tap,
+  gradeTap,
+  start,
+  stop,
+  transport,
+  setTab,
+  setView,
+  pendulum,
+  leaveStage,
+  stageEscape,
+  lock,
+  toggleLock,
+  setZoom,
+  enterFull,
+  leaveFull,
+  toggleFull,
+  toggleMini,
+  modal,
+  closeDialog,
+  notice,
+  guard,
+  setSettings,
+  setPresets,
+  select,
+  next,
+  shift,
+  shiftBack,
+  stage,
+  external,
+};

@@ -1,0 +1,48 @@
+// Starting and stopping the click, and taps for grading.
+import { action } from "../action";
+import { plain, pressed } from "../keyConditions";
+import { gradeTaps } from "../practiceSeam";
+import { playing } from "../screenState";
+
+export const start = action({
+  name: "start",
+  does: "Starts the current pattern, or the one given; false when ignored, refused or stopped while opening.",
+  perform: async (app, pattern, options) => {
+    if (playing(app.state().screen)) return false;
+    app.dispatch({ type: "starting" });
+    const started = await app.studio.start(pattern ?? app.state().patterns.pattern, options).catch(() => false);
+    app.dispatch({ type: "startSettled", started });
+    return started;
+  },
+});
+
+export const stop = action({
+  name: "stop",
+  does: "Stops playback and any setlist program; the beat clears.",
+  perform: (app) => {
+    app.studio.stop();
+    app.setlist.stopped();
+    app.dispatch({ type: "stopped" });
+  },
+});
+
+export const transport = action({
+  name: "transport",
+  does: "The start/stop button: stops when running or starting, else starts.",
+  key: (press, state) => pressed(press, " ") && plain(press) && !state.dialog && !state.onButton,
+  perform: (app) => {
+    if (playing(app.state().screen)) app.act.stop();
+    else void app.act.start();
+  },
+});
+
+export const gradeTap = action({
+  name: "gradeTap",
+  does: "While running, hands a tap on the playback clock to the grading side.",
+  key: (press, state) => pressed(press, "Enter") && plain(press) && state.running && !state.onButton,
+  perform: (app) => {
+    if (!app.state().screen.run) return;
+    const time = app.studio.now();
+    for (const listener of gradeTaps) listener(time);
+  },
+});

@@ -1,0 +1,59 @@
+// The whole state of the application: the screen, the pattern with its undo stack, the stored
+// settings and presets, and the practice side's activities; one pure reducer over them.
+import type { Pattern } from "../model/pattern";
+import type { PatternState } from "../model/patternState";
+import type { Preset } from "../storage/presets";
+import type { Settings } from "../storage/settings";
+import { idlePractice, type PracticeState } from "./practiceSeam";
+import { initialScreen, screenReducer, type ScreenChange, type ScreenState } from "./screenState";
+
+export interface AppState {
+  readonly screen: ScreenState;
+  readonly patterns: PatternState;
+  readonly settings: Settings;
+  readonly presets: readonly Preset[];
+  readonly practice: PracticeState;
+}
+
+export type AppChange =
+  | ScreenChange
+  /** A pattern change the model accepted, with its undo stack. */
+  | { readonly type: "patterns"; readonly patterns: PatternState }
+  /** A pattern made current directly (a setlist step): the undo stack stays. */
+  | { readonly type: "replacePattern"; readonly pattern: Pattern }
+  | { readonly type: "settings"; readonly settings: Settings }
+  | { readonly type: "presets"; readonly presets: readonly Preset[] };
+
+export function initialAppState(patterns: PatternState, settings: Settings, presets: readonly Preset[], screen: ScreenState = initialScreen): AppState {
+  return { screen, patterns, settings, presets, practice: idlePractice };
+}
+
+export function appReducer(state: AppState, change: AppChange): AppState {
+  switch (change.type) {
+    case "patterns":
+      return { ...state, patterns: change.patterns };
+    case "replacePattern":
+      return { ...state, patterns: { ...state.patterns, pattern: change.pattern } };
+    case "settings":
+      return { ...state, settings: change.settings };
+    case "presets":
+      return { ...state, presets: change.presets };
+    case "stopped":
+      return { ...state, screen: screenReducer(state.screen, change), practice: state.practice.hit ? { ...state.practice, hit: null } : state.practice };
+    default: {
+      const screen = screenReducer(state.screen, change);
+      return screen === state.screen ? state : { ...state, screen };
+    }
+  }
+}
+
+/** The tempo shown and stepped: the beat's while a trainer or a map moves it, else the pattern's. */
+export function shownTempo({ screen, patterns: { pattern } }: Pick<AppState, "screen" | "patterns">): number {
+  const moving = pattern.map.length > 0 || pattern.ramp !== 0;
+  return screen.run && screen.beat && moving ? screen.beat.bpm : pattern.bpm;
+}
+
+/** The page is busy (the review scheduler waits): a layout, playback, a dialog, a notice or the tuner holds it. */
+export function busy({ screen }: AppState): boolean {
+  return screen.view === "recital" || screen.view === "stage" || screen.starting || screen.run || screen.dialog !== null || screen.notice !== "" || screen.tab === "tuner";
+}

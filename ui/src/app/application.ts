@@ -1,0 +1,67 @@
+// The application: its store, the registered actions bound to it, the audio controller and the
+// setlist, and the context the screens read.
+import type { Studio, StudioUpdate } from "../audio/studio";
+import { texts } from "../screens/texts";
+import { appActions } from "./actions/registry";
+import { appReducer, shownTempo, type AppState } from "./appState";
+import { appSetlist } from "./appSetlist";
+import type { AppContext, AppOperations } from "./context";
+import type { AppEffects } from "./effects";
+import { freshMemory, programPlays, type AppRuntime } from "./runtime";
+import { followState } from "./stateFollower";
+import { createStore } from "./store";
+import { onStudioUpdate } from "./studioUpdates";
+
+export interface AppSetup {
+  readonly state: AppState;
+  readonly effects: AppEffects;
+  /** The page whose document follows the settings; null where there is none. */
+  readonly document: Document | null;
+  /** Builds the audio controller around the application's handler of its notifications. */
+  studio(updates: (update: StudioUpdate) => void): Studio;
+}
+
+export interface Application extends AppRuntime {
+  /** The context the screens get for this state. */
+  context(state: AppState): AppContext;
+}
+
+function bind(app: () => AppRuntime): AppOperations {
+  const operations: Record<string, unknown> = {};
+  for (const [name, unit] of Object.entries(appActions)) {
+    operations[name] = (...args: unknown[]) => (unit.perform as (app: AppRuntime, ...args: unknown[]) => unknown)(app(), ...args);
+  }
+  return operations as unknown as AppOperations;
+}
+
+export function createApplication(setup: AppSetup): Application {
+  const store = createStore(appReducer, setup.state);
+  const runtime: Application = {
+    state: store.state,
+    dispatch: store.dispatch,
+    subscribe: store.subscribe,
+    t: () => texts(store.state().settings.lang),
+    act: bind(() => runtime),
+    studio: setup.studio((update) => onStudioUpdate(runtime, update)),
+    setlist: appSetlist(() => runtime),
+    effects: setup.effects,
+    memory: freshMemory(),
+    context: (state) => ({
+      ...runtime.act,
+      t: texts(state.settings.lang),
+      screen: state.screen,
+      pattern: state.patterns.pattern,
+      shownTempo: shownTempo(state),
+      settings: state.settings,
+      presets: state.presets,
+      practice: state.practice,
+      studio: runtime.studio,
+      desktop: setup.effects.desktop,
+      program: programPlays(runtime.studio),
+      canUndo: state.patterns.undo.length > 0,
+      webRate: setup.effects.webRate,
+    }),
+  };
+  followState(runtime, setup.document);
+  return runtime;
+}

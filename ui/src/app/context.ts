@@ -1,0 +1,71 @@
+// The application context every screen reads: the current state and the registered actions.
+// Screens import this module's types only.
+import type { StartOptions, Studio } from "../audio/studio";
+import type { Pattern, Track } from "../model/pattern";
+import type { PatchResult } from "../model/patternState";
+import type { Preset } from "../storage/presets";
+import type { Settings } from "../storage/settings";
+import type { Texts } from "../screens/texts";
+import type { ExternalEvent } from "./externalControl";
+import type { PracticeState } from "./practiceSeam";
+import type { DialogName, ScreenState, Tab, View } from "./screenState";
+
+export type { DialogName, ScreenState, Tab, View };
+
+/** The registered actions, bound to the application; each is described where it is registered. */
+export interface AppOperations {
+  patch(fields: Partial<Pattern>, record?: boolean): PatchResult["status"];
+  edit(trackIndex: number, fields: Partial<Track>): PatchResult["status"];
+  undo(): void;
+  setTempo(bpm: number, record?: boolean): boolean;
+  slower(): void;
+  faster(): void;
+  tap(): void;
+  gradeTap(): void;
+  start(pattern?: Pattern, options?: StartOptions): Promise<boolean>;
+  stop(): void;
+  transport(): void;
+  setTab(tab: Tab): void;
+  setView(view: View): void;
+  pendulum(): void;
+  leaveStage(): void;
+  stageEscape(): void;
+  lock(flag: boolean): void;
+  toggleLock(): void;
+  setZoom(flag: boolean): void;
+  enterFull(): void;
+  leaveFull(): void;
+  toggleFull(): void;
+  toggleMini(): void;
+  modal(name: DialogName | ""): void;
+  closeDialog(): void;
+  notice(text: string, ms?: number): void;
+  guard(action: () => unknown): Promise<void>;
+  setSettings(change: Partial<Settings>): boolean;
+  setPresets(list: readonly Preset[]): boolean;
+  select(index: number): void;
+  next(): void;
+  shift(n: number): void;
+  shiftBack(): void;
+  stage(index?: number): void;
+  external(event: ExternalEvent): void;
+}
+
+export interface AppContext extends AppOperations {
+  readonly t: Texts;
+  readonly screen: ScreenState;
+  readonly pattern: Pattern;
+  /** The tempo shown and stepped: the beat's while a trainer or a map moves it, else the pattern's. */
+  readonly shownTempo: number;
+  readonly settings: Settings;
+  readonly presets: readonly Preset[];
+  readonly practice: PracticeState;
+  readonly studio: Studio;
+  /** The desktop shell's bridge is in the page. */
+  readonly desktop: boolean;
+  /** A setlist program or a backing track is playing. */
+  readonly program: boolean;
+  readonly canUndo: boolean;
+  /** Sample rate of the web host's audio context, once it has one. */
+  webRate(): number | null;
+}

@@ -1,0 +1,43 @@
+// What a registered action works with: the state and its changes, the other actions, the audio
+// controller, the setlist and the outside world.
+import type { Studio } from "../audio/studio";
+import type { Texts } from "../screens/texts";
+import type { AppChange, AppState } from "./appState";
+import type { AppOperations } from "./context";
+import type { AppEffects, FocusTarget } from "./effects";
+import type { SetlistController } from "./setlistController";
+
+export interface AppRuntime {
+  /** The current state; read again after every await, since it may have changed meanwhile. */
+  state(): AppState;
+  dispatch(change: AppChange): void;
+  subscribe(listener: (state: AppState, previous: AppState) => void): () => void;
+  /** The texts of the current language. */
+  t(): Texts;
+  /** The registered actions bound to this application, for actions built on others. */
+  readonly act: AppOperations;
+  readonly studio: Studio;
+  readonly setlist: SetlistController;
+  readonly effects: AppEffects;
+  readonly memory: ActionMemory;
+}
+
+/** What actions keep between calls, beside the state the screen shows. */
+export interface ActionMemory {
+  /** Recent tap times, seconds on the page's clock. */
+  taps: readonly number[];
+  noticeTimer: ReturnType<typeof setTimeout> | undefined;
+  /** Focused before the open dialog; it gets the focus back when the dialog closes. */
+  focusBack: FocusTarget | null;
+  /** A mini window change is on its way. */
+  miniPending: boolean;
+}
+
+export function freshMemory(): ActionMemory {
+  return { taps: [], noticeTimer: undefined, focusBack: null, miniPending: false };
+}
+
+/** A setlist program or a backing track plays: the pattern is not the user's to change. */
+export function programPlays(studio: Studio): boolean {
+  return studio.program !== null || studio.backing;
+}
