@@ -7,6 +7,7 @@ import hashlib
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -415,6 +416,56 @@ class DesktopApp(unittest.TestCase):
             "'x-veltano-document': String(args[0]), 'x-veltano-offset': '0'}}); } catch (e) { return 'rejected: ' + e; }",
             id_)
         self.assertEqual(outcome, {"ok": "rejected: id"})
+
+
+# Sends `size` bytes through the document transfer in 1 MiB chunks and saves them.
+EXPORT = """
+    const bridge = window.__VELTANO_BRIDGE__;
+    window.exportDocument = async (name, size) => {
+      const id = await bridge.invoke('begin_document', {name, size});
+      const chunk = new Uint8Array(1048576).fill(120);
+      for (let offset = 0; offset < size; offset += chunk.length) {
+        await bridge.invoke('document_chunk', chunk.subarray(0, Math.min(chunk.length, size - offset)),
+                            {headers: {'x-veltano-document': String(id), 'x-veltano-offset': String(offset)}});
+      }
+      await bridge.invoke('save_document', {id});
+    };
+"""
+
+
+class InterruptedExport(unittest.TestCase):
+    def test_the_next_export_removes_what_a_killed_one_left(self):
+        home = tempfile.mkdtemp(prefix="veltano-e2e-killed-")
+        folder = os.path.join(home, "exports")
+        os.makedirs(folder)
+        save = f"--automation-save-path={os.path.join(folder, 'Veltano-backup.json')}"
+        try:
+            first = App(home, [save])
+            try:
+                first.driver.execute(EXPORT + "window.exportDocument('Veltano-backup.json', 256 * 1048576);")
+                deadline = time.monotonic() + 120
+                while not os.listdir(folder) and time.monotonic() < deadline:
+                    time.sleep(0.001)
+                process = [p for p in children_of(first.driver.process.pid) if os.readlink(f"/proc/{p}/exe") == BINARY]
+                os.kill(process[0], signal.SIGKILL)
+            finally:
+                first.close()
+            left = os.listdir(folder)
+            self.assertEqual(len(left), 1)
+            self.assertRegex(left[0], r"^\.veltano-[A-Za-z0-9]{6}$", "the kill came during the write")
+            # Minutes pass before the next export.
+            stale = time.time() - 600
+            os.utime(os.path.join(folder, left[0]), (stale, stale))
+
+            second = App(home, [save])
+            try:
+                second.driver.execute_async(EXPORT + "await window.exportDocument('Veltano-backup.json', 1000);")
+            finally:
+                second.close()
+            self.assertEqual(os.listdir(folder), ["Veltano-backup.json"])
+            self.assertEqual(os.path.getsize(os.path.join(folder, "Veltano-backup.json")), 1000)
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
 
 
 class Storage(unittest.TestCase):
