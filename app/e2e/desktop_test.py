@@ -537,6 +537,40 @@ class ServeWithoutDisplay(unittest.TestCase):
             server.stdout.close()
 
 
+    def test_idle_connections_are_bounded_and_time_out(self):
+        import socket
+        import urllib.request
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        server = subprocess.Popen([BINARY, "--serve=0"], env=env, stdout=subprocess.PIPE, text=True)
+        idle = []
+        try:
+            address = server.stdout.readline().split()[-1]
+            port = int(address.rsplit(":", 1)[1].strip("/"))
+            threads = lambda: int(next(line.split()[1] for line in open(f"/proc/{server.pid}/status")
+                                       if line.startswith("Threads:")))
+            before = threads()
+            for _ in range(64):
+                idle.append(socket.create_connection(("127.0.0.1", port)))
+            idle[-1].sendall(b"GET / HTTP/1.1\r\n")  # a request head that never ends
+            deadline = time.monotonic() + 10
+            while threads() - before < 32 and time.monotonic() < deadline:
+                time.sleep(0.01)
+            time.sleep(0.5)  # a server without a bound would go on taking connections meanwhile
+            self.assertLessEqual(threads() - before, 32, "at most 32 connections are served at once")
+            # The server gives up on each idle connection, so all of them end and it serves again.
+            for connection in idle:
+                connection.settimeout(60)
+                self.assertEqual(connection.recv(1), b"", "the server closed the idle connection")
+            with urllib.request.urlopen(address, timeout=60) as page:
+                self.assertIn(b"<title>Veltano</title>", page.read())
+        finally:
+            for connection in idle:
+                connection.close()
+            server.kill()
+            server.wait()
+            server.stdout.close()
+
+
 def start_window_manager():
     """Keep-above and maximise are window-manager state: run a real one on the test display."""
     manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
