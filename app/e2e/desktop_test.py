@@ -408,6 +408,31 @@ class DesktopApp(unittest.TestCase):
         self.assertEqual(hashlib.sha256(data).hexdigest(), result["digest"])
         self.assertEqual(os.listdir(os.path.dirname(self.export_path)), ["Veltano-backup.json"])
 
+    def test_a_raw_body_larger_than_a_chunk_is_refused_before_the_host_holds_it(self):
+        host = next(p for p in children_of(self.app.driver.process.pid) if os.readlink(f"/proc/{p}/exe") == BINARY)
+
+        def peak_resident():
+            with open(f"/proc/{host}/status") as status:
+                return next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmHWM:"))
+
+        before = peak_resident()
+        outcomes = self.run_async("""
+            const id = await bridge.invoke('begin_document', {name: 'Veltano-large.json', size: 268435456});
+            const headers = {'x-veltano-document': String(id), 'x-veltano-offset': '0'};
+            const outcomes = [];
+            for (const body of [new Uint8Array(1048577), new Uint8Array(268435456),
+                                new Blob([new Uint8Array(268435456)])]) {
+              try { outcomes.push(await bridge.invoke('document_chunk', body, {headers})); }
+              catch (error) { outcomes.push(error); }
+            }
+            // A Blob within the bound arrives as its bytes.
+            outcomes.push(await bridge.invoke('document_chunk', new Blob([new Uint8Array(1048576)]), {headers}));
+            await bridge.invoke('discard_document', {id});
+            return outcomes;
+        """, timeout=120)
+        self.assertEqual(outcomes, ["chunk", "chunk", "chunk", 1048576])
+        self.assertLess(peak_resident() - before, 64 * 1048576, "the host never held the refused bodies")
+
     def test_reload_discards_a_document_transfer(self):
         id_ = self.invoke("begin_document", {"name": "Veltano-pattern.veltano", "size": 10})[1]
         self.driver.refresh()

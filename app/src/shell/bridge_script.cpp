@@ -33,6 +33,7 @@ const std::string& bridge_script() {
   const marker = ")JS") + std::string(arguments::channel_marker) +
                                     R"JS(";
   const endpoint = ")JS" + std::string(configuration::origin) + "/" + bridge_endpoint_prefix + R"JS(";
+  const maxRawBody = )JS" + std::to_string(document::max_chunk) + R"JS(;
   const maxDepth = )JS" + std::to_string(arguments::max_depth) + R"JS(;
   const tooDeep = )JS" + too_deep_function() + R"JS(;
   // Iterative, and stops past the bound, so a cycle or a very deep value costs little.
@@ -56,8 +57,13 @@ const std::string& bridge_script() {
       for (const [name, value] of Object.entries(options?.headers ?? {})) headers[name.toLowerCase()] = String(value);
       const raw = args instanceof ArrayBuffer || ArrayBuffer.isView(args) || args instanceof Blob;
       if (!raw && deeperThanBound(args)) return Promise.reject(tooDeep(String(command)));
+      // A body larger than a chunk may be is refused here, before any of it is copied to the host.
+      // A Blob goes as its bytes: the host cannot read a Blob body.
+      const size = raw ? (args instanceof Blob ? args.size : args.byteLength) : 0;
+      if (size > maxRawBody) return Promise.reject("chunk");
       const sent = raw
-        ? fetch(endpoint + encodeURIComponent(String(command)), { method: "POST", body: args, headers })
+        ? Promise.resolve(args instanceof Blob ? args.arrayBuffer() : args)
+            .then((body) => fetch(endpoint + encodeURIComponent(String(command)), { method: "POST", body, headers }))
             .then((response) => response.text())
         : handler.postMessage({ command: String(command), args, headers });
       return sent.then((text) => {
