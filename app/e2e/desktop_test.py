@@ -57,8 +57,8 @@ def window_state():
 class App:
     """One run of the application; the data folder may be shared between runs."""
 
-    def __init__(self, data_home, extra_args=(), log_name="app.log"):
-        env = dict(os.environ, XDG_DATA_HOME=data_home, XDG_CACHE_HOME=os.path.join(data_home, "cache"))
+    def __init__(self, data_home, extra_args=(), log_name="app.log", env=None):
+        env = dict(os.environ, XDG_DATA_HOME=data_home, XDG_CACHE_HOME=os.path.join(data_home, "cache"), **(env or {}))
         self.log = open(os.path.join(data_home, log_name), "a")
         self.driver = Driver(BINARY, ["--automation", *extra_args], env, self.log)
         self.driver.navigate(ENTRY)
@@ -175,16 +175,6 @@ class DesktopApp(unittest.TestCase):
         for command in commands:
             refusal = ["error", f"command {command}: arguments nest deeper than 64 levels"]
             self.assertEqual(outcomes[command], [refusal, refusal], command)
-
-    def test_other_pages_are_refused(self):
-        self.driver.navigate("data:text/html,<title>elsewhere</title>")
-        try:
-            outcome = self.driver.execute_async(
-                "const bridge = window.__VELTANO_BRIDGE__; if (!bridge) return 'no bridge';"
-                "try { return await bridge.invoke('review_info', {}); } catch (e) { return 'refused: ' + e; }")
-        finally:
-            self.driver.navigate(ENTRY)
-        self.assertEqual(outcome["ok"], "refused: the bridge serves only veltano://app")
 
     def test_channel_delivers_in_order_when_the_host_sends_fast(self):
         result = self.run_async("""
@@ -456,6 +446,64 @@ EXPORT = """
       await bridge.invoke('save_document', {id});
     };
 """
+
+
+class Navigation(unittest.TestCase):
+    """The view shows only the interface; links elsewhere go to the desktop's default handler."""
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="veltano-e2e-navigation-")
+        self.opened = os.path.join(self.home, "opened.txt")
+        handler = os.path.join(self.home, "open-link")
+        with open(handler, "w") as script:
+            script.write(f'#!/bin/sh\necho "$1" >> {self.opened}\n')
+        os.chmod(handler, 0o755)
+        os.makedirs(os.path.join(self.home, "applications"))
+        with open(os.path.join(self.home, "applications", "veltano-test-browser.desktop"), "w") as entry:
+            entry.write(f"[Desktop Entry]\nType=Application\nName=Test browser\nExec={handler} %u\n"
+                        "MimeType=x-scheme-handler/https;\n")
+        config = os.path.join(self.home, "config")
+        os.makedirs(config)
+        with open(os.path.join(config, "mimeapps.list"), "w") as defaults:
+            defaults.write("[Default Applications]\nx-scheme-handler/https=veltano-test-browser.desktop\n")
+        self.app = App(self.home, env={"XDG_CONFIG_HOME": config})
+        self.driver = self.app.driver
+
+    def tearDown(self):
+        self.app.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def location(self):
+        return self.driver.execute("return [location.href, typeof window.__VELTANO_BRIDGE__];")
+
+    def test_navigations_elsewhere_are_refused(self):
+        # A refused navigation never finishes loading: the driver gives up on it after this long.
+        self.driver.command("POST", "/timeouts", {"pageLoad": 3000})
+        for address in ["data:text/html,<title>elsewhere</title>", "https://example.org/", "about:blank"]:
+            try:
+                self.driver.navigate(address)
+            except Exception:
+                pass
+            self.assertEqual(self.location(), [ENTRY, "object"], address)
+        self.assertFalse(os.path.exists(self.opened), "a navigation the page did not follow as a link opens nothing")
+
+    def test_a_followed_link_opens_in_the_default_handler(self):
+        self.driver.execute("""
+            const link = document.createElement('a');
+            link.id = 'elsewhere';
+            link.href = 'https://example.org/help';
+            link.textContent = 'help';
+            link.style = 'position: fixed; top: 0; left: 0; z-index: 99999; font-size: 40px; background: white';
+            document.body.append(link);
+        """)
+        found = self.driver.command("POST", "/element", {"using": "css selector", "value": "#elsewhere"})
+        self.driver.command("POST", f"/element/{next(iter(found.values()))}/click", {})
+        deadline = time.monotonic() + 10
+        while not os.path.exists(self.opened) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        with open(self.opened) as opened:
+            self.assertEqual(opened.read(), "https://example.org/help\n")
+        self.assertEqual(self.location(), [ENTRY, "object"])
 
 
 class InterruptedExport(unittest.TestCase):

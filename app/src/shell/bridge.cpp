@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "configuration.h"
+#include "shell/navigation_policy.h"
 
 namespace veltano::shell {
 namespace {
@@ -139,9 +140,12 @@ Bridge::Bridge(WebKitUserContentManager* content, platform::MainThread& main_thr
     : main_thread_(main_thread), dispatch_(std::move(dispatch)) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name, nullptr);
   g_signal_connect(content, "script-message-with-reply-received::veltano", G_CALLBACK(&Bridge::on_message), this);
+  // Only pages of the interface's origin get the bridge.
+  const std::string own_pages = std::string(configuration::origin) + "/*";
+  const char* const allowed[] = {own_pages.c_str(), nullptr};
   WebKitUserScript* script =
       webkit_user_script_new(bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }
@@ -169,7 +173,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKit
 
 bool Bridge::from_interface() const {
   const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
-  return uri && std::string_view(uri).starts_with(std::string(configuration::origin) + "/");
+  return uri && is_interface_address(uri);
 }
 
 void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* message_reply) {
@@ -248,7 +252,9 @@ void Bridge::handle_raw(WebKitURISchemeRequest* scheme_request, const std::strin
     const char* value = nullptr;
     while (soup_message_headers_iter_next(&iter, &name, &value)) request.headers[lower_case(name)] = value;
   }
-  if (!from_interface()) {
+  // For a request WebKit reports the sending frame's address as its referrer.
+  const auto referrer = request.headers.find("referer");
+  if (!from_interface() || referrer == request.headers.end() || !is_interface_address(referrer->second)) {
     reply->send(refusal());
     return;
   }
