@@ -6,6 +6,7 @@ import type { PatchResult } from "../model/patternState";
 import type { Preset } from "../storage/presets";
 import type { Settings } from "../storage/settings";
 import type { Texts } from "../screens/texts";
+import type { SupportKind } from "./effects";
 import type { ExternalEvent } from "./externalControl";
 import type { PracticeState } from "./practiceSeam";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
@@ -49,6 +50,18 @@ export interface AppOperations {
   shiftBack(): void;
   stage(index?: number): void;
   external(event: ExternalEvent): void;
+  reviewPractice(): Promise<void>;
+  reviewSwitch(): Promise<boolean | null>;
+  setReviewEnabled(on: boolean): Promise<void>;
+  openSupport(kind: SupportKind): Promise<void>;
+  share(): Promise<boolean>;
+  installedVersion(): Promise<ShownVersion>;
+}
+
+/** The version the settings show; a null version shows the built-in one. */
+export interface ShownVersion {
+  readonly version: string | null;
+  readonly build: string | null;
 }
 
 export interface AppContext extends AppOperations {

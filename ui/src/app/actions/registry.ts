@@ -4,6 +4,7 @@ import { edit, faster, patch, setTempo, slower, tap, undo } from "./pattern";
 import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, toggleLock } from "./screen";
 import { external, next, select, shift, shiftBack, stage } from "./setlist";
 import { setPresets, setSettings } from "./stored";
+import { installedVersion, openSupport, reviewPractice, reviewSwitch, setReviewEnabled, share } from "./support";
 import { gradeTap, start, stop, transport } from "./transport";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 
@@ -43,4 +44,10 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   shiftBack,
   stage,
   external,
+  reviewPractice,
+  reviewSwitch,
+  setReviewEnabled,
+  openSupport,
+  share,
+  installedVersion,
 };
