@@ -212,6 +212,9 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* message_reply) 
 // A raw body is read off the event loop into a buffer no larger than a chunk may be; one that
 // turns out larger is refused without reading the rest.
 struct Bridge::RawRead {
+  RawRead(Bridge& bridge, commands::Request request, std::shared_ptr<SchemeReply> reply, GInputStream* stream)
+      : bridge(bridge), request(std::move(request)), reply(std::move(reply)), stream(stream) {}
+
   Bridge& bridge;
   commands::Request request;
   std::shared_ptr<SchemeReply> reply;
