@@ -7,6 +7,7 @@ import hashlib
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -56,8 +57,8 @@ def window_state():
 class App:
     """One run of the application; the data folder may be shared between runs."""
 
-    def __init__(self, data_home, extra_args=(), log_name="app.log"):
-        env = dict(os.environ, XDG_DATA_HOME=data_home, XDG_CACHE_HOME=os.path.join(data_home, "cache"))
+    def __init__(self, data_home, extra_args=(), log_name="app.log", env=None):
+        env = dict(os.environ, XDG_DATA_HOME=data_home, XDG_CACHE_HOME=os.path.join(data_home, "cache"), **(env or {}))
         self.log = open(os.path.join(data_home, log_name), "a")
         self.driver = Driver(BINARY, ["--automation", *extra_args], env, self.log)
         self.driver.navigate(ENTRY)
@@ -148,15 +149,33 @@ class DesktopApp(unittest.TestCase):
         self.assertIn('"enabled"', text)
         self.assertEqual(self.run_async("return await bridge.version();"), "0.14.4")
 
-    def test_other_pages_are_refused(self):
-        self.driver.navigate("data:text/html,<title>elsewhere</title>")
-        try:
-            outcome = self.driver.execute_async(
-                "const bridge = window.__VELTANO_BRIDGE__; if (!bridge) return 'no bridge';"
-                "try { return await bridge.invoke('review_info', {}); } catch (e) { return 'refused: ' + e; }")
-        finally:
-            self.driver.navigate(ENTRY)
-        self.assertEqual(outcome["ok"], "refused: the bridge serves only veltano://app")
+    def test_every_command_settles_when_its_arguments_nest_too_deep(self):
+        commands = ["mini", "recital", "start_audio", "control_audio", "review_info", "request_review",
+                    "open_support", "begin_document", "document_chunk", "discard_document", "save_document",
+                    "instrument_midi"]
+        outcomes = self.run_async("""
+            const nested = (depth) => {
+              const top = {};
+              let level = top;
+              for (let i = 1; i < depth; i++) level = level.x = {};
+              return top;
+            };
+            const settle = (sent) => Promise.race([sent.then((v) => ['ok', v], (e) => ['error', e]),
+                                                   new Promise((r) => setTimeout(() => r(['pending']), 10000))]);
+            const handler = window.webkit.messageHandlers.veltano;
+            const outcomes = {};
+            for (const command of args[0]) {
+              // Through the bridge, and posted straight to the host past the page's own check.
+              const page = await settle(bridge.invoke(command, nested(50000)));
+              const host = await settle(handler.postMessage({command, args: nested(100), headers: {}})
+                .then((text) => { const reply = JSON.parse(text); if ('error' in reply) throw reply.error; }));
+              outcomes[command] = [page, host];
+            }
+            return outcomes;
+        """.replace("args[0]", json.dumps(commands)), timeout=300)
+        for command in commands:
+            refusal = ["error", f"command {command}: arguments nest deeper than 64 levels"]
+            self.assertEqual(outcomes[command], [refusal, refusal], command)
 
     def test_channel_delivers_in_order_when_the_host_sends_fast(self):
         result = self.run_async("""
@@ -393,6 +412,31 @@ class DesktopApp(unittest.TestCase):
         self.assertEqual(hashlib.sha256(data).hexdigest(), result["digest"])
         self.assertEqual(os.listdir(os.path.dirname(self.export_path)), ["Veltano-backup.json"])
 
+    def test_a_raw_body_larger_than_a_chunk_is_refused_before_the_host_holds_it(self):
+        host = next(p for p in children_of(self.app.driver.process.pid) if os.readlink(f"/proc/{p}/exe") == BINARY)
+
+        def peak_resident():
+            with open(f"/proc/{host}/status") as status:
+                return next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmHWM:"))
+
+        before = peak_resident()
+        outcomes = self.run_async("""
+            const id = await bridge.invoke('begin_document', {name: 'Veltano-large.json', size: 268435456});
+            const headers = {'x-veltano-document': String(id), 'x-veltano-offset': '0'};
+            const outcomes = [];
+            for (const body of [new Uint8Array(1048577), new Uint8Array(268435456),
+                                new Blob([new Uint8Array(268435456)])]) {
+              try { outcomes.push(await bridge.invoke('document_chunk', body, {headers})); }
+              catch (error) { outcomes.push(error); }
+            }
+            // A Blob within the bound arrives as its bytes.
+            outcomes.push(await bridge.invoke('document_chunk', new Blob([new Uint8Array(1048576)]), {headers}));
+            await bridge.invoke('discard_document', {id});
+            return outcomes;
+        """, timeout=120)
+        self.assertEqual(outcomes, ["chunk", "chunk", "chunk", 1048576])
+        self.assertLess(peak_resident() - before, 64 * 1048576, "the host never held the refused bodies")
+
     def test_reload_discards_a_document_transfer(self):
         id_ = self.invoke("begin_document", {"name": "Veltano-pattern.veltano", "size": 10})[1]
         self.driver.refresh()
@@ -401,6 +445,114 @@ class DesktopApp(unittest.TestCase):
             "'x-veltano-document': String(args[0]), 'x-veltano-offset': '0'}}); } catch (e) { return 'rejected: ' + e; }",
             id_)
         self.assertEqual(outcome, {"ok": "rejected: id"})
+
+
+# Sends `size` bytes through the document transfer in 1 MiB chunks and saves them.
+EXPORT = """
+    const bridge = window.__VELTANO_BRIDGE__;
+    window.exportDocument = async (name, size) => {
+      const id = await bridge.invoke('begin_document', {name, size});
+      const chunk = new Uint8Array(1048576).fill(120);
+      for (let offset = 0; offset < size; offset += chunk.length) {
+        await bridge.invoke('document_chunk', chunk.subarray(0, Math.min(chunk.length, size - offset)),
+                            {headers: {'x-veltano-document': String(id), 'x-veltano-offset': String(offset)}});
+      }
+      await bridge.invoke('save_document', {id});
+    };
+"""
+
+
+class Navigation(unittest.TestCase):
+    """The view shows only the interface; links elsewhere go to the desktop's default handler."""
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="veltano-e2e-navigation-")
+        self.opened = os.path.join(self.home, "opened.txt")
+        handler = os.path.join(self.home, "open-link")
+        with open(handler, "w") as script:
+            script.write(f'#!/bin/sh\necho "$1" >> {self.opened}\n')
+        os.chmod(handler, 0o755)
+        os.makedirs(os.path.join(self.home, "applications"))
+        with open(os.path.join(self.home, "applications", "veltano-test-browser.desktop"), "w") as entry:
+            entry.write(f"[Desktop Entry]\nType=Application\nName=Test browser\nExec={handler} %u\n"
+                        "MimeType=x-scheme-handler/https;\n")
+        config = os.path.join(self.home, "config")
+        os.makedirs(config)
+        with open(os.path.join(config, "mimeapps.list"), "w") as defaults:
+            defaults.write("[Default Applications]\nx-scheme-handler/https=veltano-test-browser.desktop\n")
+        self.app = App(self.home, env={"XDG_CONFIG_HOME": config})
+        self.driver = self.app.driver
+
+    def tearDown(self):
+        self.app.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def location(self):
+        return self.driver.execute("return [location.href, typeof window.__VELTANO_BRIDGE__];")
+
+    def test_navigations_elsewhere_are_refused(self):
+        # A refused navigation never finishes loading: the driver gives up on it after this long.
+        self.driver.command("POST", "/timeouts", {"pageLoad": 3000})
+        for address in ["data:text/html,<title>elsewhere</title>", "https://example.org/", "about:blank"]:
+            try:
+                self.driver.navigate(address)
+            except Exception:
+                pass
+            self.assertEqual(self.location(), [ENTRY, "object"], address)
+        self.assertFalse(os.path.exists(self.opened), "a navigation the page did not follow as a link opens nothing")
+
+    def test_a_followed_link_opens_in_the_default_handler(self):
+        self.driver.execute("""
+            const link = document.createElement('a');
+            link.id = 'elsewhere';
+            link.href = 'https://example.org/help';
+            link.textContent = 'help';
+            link.style = 'position: fixed; top: 0; left: 0; z-index: 99999; font-size: 40px; background: white';
+            document.body.append(link);
+        """)
+        found = self.driver.command("POST", "/element", {"using": "css selector", "value": "#elsewhere"})
+        self.driver.command("POST", f"/element/{next(iter(found.values()))}/click", {})
+        deadline = time.monotonic() + 10
+        while not os.path.exists(self.opened) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        with open(self.opened) as opened:
+            self.assertEqual(opened.read(), "https://example.org/help\n")
+        self.assertEqual(self.location(), [ENTRY, "object"])
+
+
+class InterruptedExport(unittest.TestCase):
+    def test_the_next_export_removes_what_a_killed_one_left(self):
+        home = tempfile.mkdtemp(prefix="veltano-e2e-killed-")
+        folder = os.path.join(home, "exports")
+        os.makedirs(folder)
+        save = f"--automation-save-path={os.path.join(folder, 'Veltano-backup.json')}"
+        try:
+            first = App(home, [save])
+            try:
+                first.driver.execute(EXPORT + "window.exportDocument('Veltano-backup.json', 256 * 1048576);")
+                deadline = time.monotonic() + 120
+                while not os.listdir(folder) and time.monotonic() < deadline:
+                    time.sleep(0.001)
+                process = [p for p in children_of(first.driver.process.pid) if os.readlink(f"/proc/{p}/exe") == BINARY]
+                os.kill(process[0], signal.SIGKILL)
+            finally:
+                first.close()
+            left = os.listdir(folder)
+            self.assertEqual(len(left), 1)
+            self.assertRegex(left[0], r"^\.veltano-[A-Za-z0-9]{6}$", "the kill came during the write")
+            # Minutes pass before the next export.
+            stale = time.time() - 600
+            os.utime(os.path.join(folder, left[0]), (stale, stale))
+
+            second = App(home, [save])
+            try:
+                second.driver.execute_async(EXPORT + "await window.exportDocument('Veltano-backup.json', 1000);")
+            finally:
+                second.close()
+            self.assertEqual(os.listdir(folder), ["Veltano-backup.json"])
+            self.assertEqual(os.path.getsize(os.path.join(folder, "Veltano-backup.json")), 1000)
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
 
 
 class Storage(unittest.TestCase):
@@ -467,6 +619,40 @@ class ServeWithoutDisplay(unittest.TestCase):
                 urllib.request.urlopen(address + "no-such-file.js")
             self.assertEqual(missing.exception.code, 404)
         finally:
+            server.kill()
+            server.wait()
+            server.stdout.close()
+
+
+    def test_idle_connections_are_bounded_and_time_out(self):
+        import socket
+        import urllib.request
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        server = subprocess.Popen([BINARY, "--serve=0"], env=env, stdout=subprocess.PIPE, text=True)
+        idle = []
+        try:
+            address = server.stdout.readline().split()[-1]
+            port = int(address.rsplit(":", 1)[1].strip("/"))
+            threads = lambda: int(next(line.split()[1] for line in open(f"/proc/{server.pid}/status")
+                                       if line.startswith("Threads:")))
+            before = threads()
+            for _ in range(64):
+                idle.append(socket.create_connection(("127.0.0.1", port)))
+            idle[-1].sendall(b"GET / HTTP/1.1\r\n")  # a request head that never ends
+            deadline = time.monotonic() + 10
+            while threads() - before < 32 and time.monotonic() < deadline:
+                time.sleep(0.01)
+            time.sleep(0.5)  # a server without a bound would go on taking connections meanwhile
+            self.assertLessEqual(threads() - before, 32, "at most 32 connections are served at once")
+            # The server gives up on each idle connection, so all of them end and it serves again.
+            for connection in idle:
+                connection.settimeout(60)
+                self.assertEqual(connection.recv(1), b"", "the server closed the idle connection")
+            with urllib.request.urlopen(address, timeout=60) as page:
+                self.assertIn(b"<title>Veltano</title>", page.read())
+        finally:
+            for connection in idle:
+                connection.close()
             server.kill()
             server.wait()
             server.stdout.close()

@@ -9,7 +9,30 @@ namespace veltano::arguments {
 
 using nlohmann::json;
 
-Reader::Reader(std::string command, const json& body) : Reader(std::move(command), "", body) {}
+namespace {
+
+// Iterative, so a value of any depth is measured without recursion.
+bool deeper_than(const json& body, std::size_t limit) {
+  std::vector<std::pair<const json*, std::size_t>> pending{{&body, 1}};
+  while (!pending.empty()) {
+    auto [value, depth] = pending.back();
+    pending.pop_back();
+    if (!value->is_structured()) continue;
+    if (depth > limit) return true;
+    for (const json& item : *value) pending.emplace_back(&item, depth + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string too_deep(std::string_view command) {
+  return "command " + std::string(command) + ": arguments nest deeper than " + std::to_string(max_depth) + " levels";
+}
+
+Reader::Reader(std::string command, const json& body) : Reader(std::move(command), "", body) {
+  if (deeper_than(body, max_depth)) throw Error(too_deep(command_));
+}
 
 Reader::Reader(std::string command, std::string path, const json& body)
     : command_(std::move(command)), path_(std::move(path)), body_(body) {}

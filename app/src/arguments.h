@@ -2,6 +2,7 @@
 // the command and the key, so the first bad argument rejects the call before any of its work runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -17,6 +18,10 @@ namespace veltano::arguments {
 // The argument form of a channel: this marker followed by the interface's callback number.
 inline constexpr std::string_view channel_marker = "__veltano_channel__:";
 
+// Arguments nest at most this deep (the arguments object is level 1). Deeper values are refused
+// before anything reads them, so no walk over them can exhaust a stack.
+inline constexpr std::size_t max_depth = 64;
+
 // The bridge's argument error.
 struct Error : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -25,7 +30,7 @@ struct Error : std::runtime_error {
 class Reader {
  public:
   // Reads the arguments of `command` from `body`, which must outlive the reader. A body that is
-  // not an object has no keys.
+  // not an object has no keys; one nested deeper than max_depth throws Error.
   Reader(std::string command, const nlohmann::json& body);
 
   bool boolean(std::string_view key) const;
@@ -55,5 +60,9 @@ class Reader {
   std::string path_;  // the keys leading to this object, each followed by '.'
   const nlohmann::json& body_;
 };
+
+// The rejection of arguments nested deeper than max_depth. The page's bridge gives the same one
+// for values it cannot hand over at all.
+std::string too_deep(std::string_view command);
 
 }  // namespace veltano::arguments

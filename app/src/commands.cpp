@@ -127,16 +127,16 @@ bool dispatch(const Table& table, Context& context, const Request& request, Repl
   if (entry == table.end()) return false;
   static const json no_arguments;
   const json* body = std::get_if<json>(&request.body);
-  const arguments::Reader args(request.name, body ? *body : no_arguments);
-  Call call{context, request, args, std::move(reply)};
   try {
+    const arguments::Reader args(request.name, body ? *body : no_arguments);
+    Call call{context, request, args, reply};
     entry->second(call);
   } catch (const arguments::Error& error) {
-    call.reply.reject(error.what());
+    reply.reject(error.what());
   } catch (const document::Error& error) {
-    call.reply.reject(error.what());
+    reply.reject(error.what());
   } catch (const window::WindowError& error) {
-    call.reply.reject(error.what());
+    reply.reject(error.what());
   }
   return true;
 }

@@ -1,9 +1,14 @@
 #include "document.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
+#include <ctime>
 #include <cerrno>
 #include <random>
 #include <system_error>
@@ -33,12 +38,52 @@ const std::string& header(const Headers& headers, const char* name) {
   return found->second;
 }
 
+constexpr std::string_view temporary_prefix = ".veltano-";
+constexpr std::size_t suffix_length = 6;
+
+bool is_temporary_name(std::string_view name) {
+  if (!name.starts_with(temporary_prefix) || name.size() != temporary_prefix.size() + suffix_length) return false;
+  for (unsigned char c : name.substr(temporary_prefix.size())) {
+    if (!std::isalnum(c)) return false;
+  }
+  return true;
+}
+
+// Removes temporary files that an export cut short (a crash, a kill) left in `folder`: those old
+// enough and not locked by a writer. A writer holds its lock until it closes or dies.
+void remove_stale_temporaries(const std::filesystem::path& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  const time_t cutoff = ::time(nullptr) - stale_after_seconds;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!is_temporary_name(entry->d_name)) continue;
+    int fd = ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_mtime < cutoff &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
+
+// The replacement takes the replaced file's owner where this process may set it, and its mode
+// (without set-id bits on a file whose owner could not be kept).
+void keep_owner_and_mode(int fd, const struct stat& replaced) {
+  const bool owner_kept = ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0;
+  mode_t mode = replaced.st_mode & 07777;
+  if (!owner_kept) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+  if (::fchmod(fd, mode) != 0) fail_errno("keep the file's mode");
+}
+
 std::string random_suffix() {
   static constexpr std::string_view alphabet =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::string suffix(6, ' ');
+  std::string suffix(suffix_length, ' ');
   for (char& c : suffix) c = alphabet[pick(random)];
   return suffix;
 }
@@ -164,14 +209,24 @@ void replace_file(const std::filesystem::path& path, const std::function<void(in
   auto folder = path.parent_path();
   if (folder.empty()) throw std::system_error(std::make_error_code(std::errc::invalid_argument), "no folder");
 
+  // Renaming over a device, a folder, a socket or a pipe would replace it with a file.
+  struct stat replaced {};
+  const bool replacing = ::stat(path.c_str(), &replaced) == 0;
+  if (replacing && !S_ISREG(replaced.st_mode)) {
+    throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not a regular file");
+  }
+  remove_stale_temporaries(folder);
+
   std::filesystem::path temporary;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temporary = folder / (".veltano-" + random_suffix());
+    temporary = folder / (std::string(temporary_prefix) + random_suffix());
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt == 32)) fail_errno("create temporary file");
   }
   try {
+    if (::flock(fd, LOCK_EX) != 0) fail_errno("lock temporary file");
+    if (replacing) keep_owner_and_mode(fd, replaced);
     write(fd);
     if (::fsync(fd) != 0) fail_errno("fsync");
     int closing = fd;

@@ -71,9 +71,14 @@ bool valid_name(const std::string& name);
 // Decimal with an optional leading '+', digits only, no overflow.
 std::optional<std::uint64_t> parse_unsigned(const std::string& text, std::uint64_t max);
 
+// A temporary file of an export this old and not held by its writer was left by one cut short.
+inline constexpr long stale_after_seconds = 5 * 60;
+
 // Writes `write(fd)` to a fresh ".veltano-XXXXXX" beside `path`, flushes it to disk and renames
-// it over `path` in one step. On any failure the temporary file is removed, `path` stays as it
-// was, and std::system_error is thrown.
+// it over `path` in one step, keeping the mode (and owner where allowed) of a file it replaces.
+// An existing `path` that is not a regular file is refused. Stale temporary files in the folder
+// are removed first. On any failure the temporary file is removed, `path` stays as it was, and
+// std::system_error is thrown.
 void replace_file(const std::filesystem::path& path, const std::function<void(int fd)>& write);
 
 // Writes every byte, retrying short writes; throws std::system_error.

@@ -2,10 +2,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <cstring>
 #include <span>
 #include <string>
@@ -18,11 +22,29 @@
 namespace veltano {
 namespace {
 
+// A connection must deliver its request head within this time, and at most this many are served
+// at once; further ones wait in the listen queue. Idle or slow clients cannot pile up threads.
+constexpr auto request_time_limit = std::chrono::seconds(5);
+constexpr int max_connections = 32;
+
+// Waits for the next bytes until `deadline`; nothing on time-out, end or error.
+ssize_t receive_before(int client, char* buffer, std::size_t size, std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return -1;
+  pollfd readable{client, POLLIN, 0};
+  if (::poll(&readable, 1, static_cast<int>(left.count())) != 1) return -1;
+  return ::recv(client, buffer, size, 0);
+}
+
 void respond(int client) {
+  // Writes to a client that stopped reading give up too.
+  const timeval send_limit{std::chrono::seconds(request_time_limit).count(), 0};
+  ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &send_limit, sizeof send_limit);
+  const auto deadline = std::chrono::steady_clock::now() + request_time_limit;
   std::string request;
   char buffer[4096];
   while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-    ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+    ssize_t got = receive_before(client, buffer, sizeof buffer, deadline);
     if (got <= 0) return;
     request.append(buffer, static_cast<std::size_t>(got));
   }
@@ -73,13 +95,35 @@ int serve_http(std::uint16_t port) {
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
   std::printf("Veltano is served at http://127.0.0.1:%u/\n", ntohs(address.sin_port));
   std::fflush(stdout);
+  std::mutex mutex;
+  std::condition_variable freed;
+  int connections = 0;
   for (;;) {
+    {
+      std::unique_lock lock(mutex);
+      freed.wait(lock, [&] { return connections < max_connections; });
+    }
     int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    std::thread([client] {
-      respond(client);
-      ::close(client);
-    }).detach();
+    {
+      std::lock_guard lock(mutex);
+      ++connections;
+    }
+    const auto release = [&mutex, &freed, &connections] {
+      std::lock_guard lock(mutex);
+      --connections;
+      freed.notify_one();
+    };
+    try {
+      std::thread([client, release] {
+        respond(client);
+        ::close(client);
+        release();
+      }).detach();
+    } catch (const std::system_error&) {
+      ::close(client);  // no thread to spare: the browser retries
+      release();
+    }
   }
 }
 

@@ -81,5 +81,33 @@ TEST(Arguments, ReadsOrRejectsNamingTheCommandAndKey) {
   }
 }
 
+// An arguments object whose key "a" holds `depth - 1` nested levels of `kind` (object or array).
+json nested(std::size_t depth, json::value_t kind) {
+  json inner = kind == json::value_t::array ? json::array() : json::object();
+  for (std::size_t level = 2; level < depth; ++level) {
+    inner = kind == json::value_t::array ? json::array({std::move(inner)}) : json{{"a", std::move(inner)}};
+  }
+  return depth == 1 ? json::object() : json{{"a", std::move(inner)}};
+}
+
+TEST(Arguments, NestingPastTheBoundIsRefusedBeforeAnyRead) {
+  struct Depth {
+    std::size_t depth;
+    bool refused;
+  };
+  for (json::value_t kind : {json::value_t::object, json::value_t::array}) {
+    for (Depth d : {Depth{1, false}, Depth{max_depth, false}, Depth{max_depth + 1, true}, Depth{100'000, true}}) {
+      SCOPED_TRACE(std::to_string(d.depth) + (kind == json::value_t::array ? " arrays" : " objects"));
+      try {
+        const Reader reader("mini", nested(d.depth, kind));
+        EXPECT_FALSE(d.refused);
+      } catch (const Error& error) {
+        EXPECT_TRUE(d.refused);
+        EXPECT_STREQ(error.what(), "command mini: arguments nest deeper than 64 levels");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veltano::arguments

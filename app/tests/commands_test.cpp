@@ -178,6 +178,20 @@ TEST_F(Dispatch, TheLargestValueOfEachDeclaredWidthPassesTheArgumentRead) {
   }
 }
 
+TEST_F(Dispatch, EveryCommandRejectsArgumentsNestedTooDeep) {
+  // Built afresh each time: copying a value this deep would recurse as deep.
+  const auto deep = [] {
+    json value = json::object();
+    for (int level = 0; level < 50'000; ++level) value = json{{"x", std::move(value)}};
+    return value;
+  };
+  for (const auto& [name, handler] : surface()) {
+    Outcome outcome = call(name, deep());
+    EXPECT_FALSE(outcome.resolved) << name;
+    EXPECT_EQ(outcome.value, "command " + name + ": arguments nest deeper than 64 levels");
+  }
+}
+
 TEST_F(Dispatch, DocumentCommandsEndToEnd) {
   EXPECT_EQ(call("begin_document", json{{"name", "Veltano-a.json"}, {"size", 4}}).value, 1);
   document::Headers headers{{"x-veltano-document", "1"}, {"x-veltano-offset", "0"}};

@@ -1,7 +1,12 @@
 // veltano-render as a musician runs it: a packet file in, a WAV file (and events) out, and one
 // clear line with status 2 for bad input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <cstdio>
 #include <cstring>
@@ -159,13 +164,79 @@ TEST_F(RenderTool, BadInputIsRefusedWithStatusTwoAndNothingWritten) {
       {"--packet " + good + " --seconds 1 --speed 2" + out, "unknown option"},
       {"--packet " + good + out, "required"},
       {"--packet " + good + " --seconds", "needs a value"},
+      {"--packet " + file("huge.json", "[1e400, 1200, 4]") + " --seconds 1" + out, "too large for a double"},
+      {"--packet " + file("tiny.json", "[-1e400]") + " --seconds 1" + out, "too large for a double"},
   };
   for (const Case& c : cases) {
     const ToolRun result = run(c.arguments);
     EXPECT_EQ(result.status, 2) << c.arguments;
     EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
     EXPECT_EQ(result.errors.find("veltano-render: "), 0u) << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << "one line: " << result.errors;
     EXPECT_FALSE(fs::exists(path("out.wav"))) << c.arguments;
+  }
+}
+
+TEST_F(RenderTool, UsageOnlyForHelpOrNoArguments) {
+  const ToolRun help = run("--help >" + path("stdout.txt"));
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(read_all(path("stdout.txt")).find("usage: veltano-render --packet FILE"), 0u);
+  const ToolRun none = run("");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.errors.find("usage: veltano-render --packet FILE"), 0u) << none.errors;
+}
+
+TEST_F(RenderTool, ATargetThatIsNotARegularFileIsRefused) {
+  const std::string packet = std::string(VELTANO_SOURCE_DIR) + "/core/songs/default-pattern.json";
+  fs::create_directory(path("folder"));
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", path("null"));
+  struct Case {
+    std::string option, target;
+    fs::file_type kind;
+  };
+  const Case cases[] = {
+      {"--out", path("folder"), fs::file_type::directory},
+      {"--out", path("pipe"), fs::file_type::fifo},
+      {"--out", path("null"), fs::file_type::character},
+      {"--events", path("folder"), fs::file_type::directory},
+      {"--samples", path("null"), fs::file_type::character},
+  };
+  for (const Case& c : cases) {
+    const std::string out = c.option == "--out" ? "" : " --out " + path("out.wav");
+    const ToolRun result = run("--packet " + packet + " --seconds 1" + out + " " + c.option + " " + c.target);
+    EXPECT_EQ(result.status, 2) << c.target;
+    EXPECT_EQ(result.errors, "veltano-render: " + c.target + " exists and is not a regular file\n");
+    EXPECT_EQ(fs::status(c.target).type(), c.kind) << c.target;
+    EXPECT_FALSE(fs::exists(path("out.wav")));
+  }
+  EXPECT_TRUE(fs::is_symlink(path("null")));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(RenderTool, AnInterruptedRenderRemovesItsPartialFiles) {
+  const std::string packet = std::string(VELTANO_SOURCE_DIR) + "/core/songs/default-pattern.json";
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::execl(VELTANO_RENDER_TOOL, VELTANO_RENDER_TOOL, "--packet", packet.c_str(), "--seconds", "40000", "--out",
+              path("long.wav").c_str(), "--events", path("long.json").c_str(), nullptr);
+      ::_exit(127);
+    }
+    // The render is under way once its output has grown past the header.
+    while (!fs::exists(path("long.wav.partial")) || fs::file_size(path("long.wav.partial")) < (1u << 20)) {
+      ASSERT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the render ended by itself";
+      ::usleep(1000);
+    }
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+    EXPECT_FALSE(fs::exists(path("long.wav.partial")));
+    EXPECT_FALSE(fs::exists(path("long.json.partial")));
+    EXPECT_FALSE(fs::exists(path("long.wav")));
   }
 }
 

@@ -8,6 +8,14 @@
 
 namespace veltano::render_tool {
 
+// Throws std::invalid_argument when `path` exists and is not a regular file: renaming over a
+// device, a folder, a socket or a pipe would replace it with the output.
+void require_regular_target(const std::string& path);
+
+// From now on SIGINT and SIGTERM remove the partial files of unfinished outputs before the
+// process ends as the signal asks.
+void remove_partial_files_on_signals();
+
 class OutputFile {
  public:
   // Throws std::runtime_error when the file cannot be created.

@@ -29,6 +29,8 @@ std::vector<double> read_packet_file(const std::string& path) {
     json = nlohmann::json::parse(text.str());
   } catch (const nlohmann::json::parse_error&) {
     throw std::invalid_argument(path + " is not valid JSON");
+  } catch (const nlohmann::json::out_of_range&) {
+    throw std::invalid_argument(path + " holds a number too large for a double");
   }
   if (!json.is_array()) throw std::invalid_argument(path + " does not hold a JSON array");
   std::vector<double> values;

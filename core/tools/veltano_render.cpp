@@ -13,6 +13,7 @@
 
 #include "block_file.h"
 #include "events_file.h"
+#include "output_file.h"
 #include "packet_file.h"
 #include "render_options.h"
 #include "veltano/engine.h"
@@ -47,14 +48,24 @@ bool drain(VeltanoStream* stream, double* buffer, EventsFile* events, uint64_t& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.empty() || arguments == std::vector<std::string>{"--help"}) {
+    std::fprintf(arguments.empty() ? stderr : stdout, "%s\n", kUsage);
+    return arguments.empty() ? 2 : 0;
+  }
   Options options;
   std::vector<double> values;
   try {
-    options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    options = parse_options(arguments);
+    for (const auto* target : {&options.out_path, options.events_path ? &*options.events_path : nullptr,
+                               options.samples_path ? &*options.samples_path : nullptr}) {
+      if (target) require_regular_target(*target);
+    }
     values = read_packet_file(options.packet_path);
   } catch (const std::invalid_argument& error) {
-    return fail(2, std::string(error.what()) + "\n" + kUsage);
+    return fail(2, error.what());
   }
+  remove_partial_files_on_signals();
 
   const auto bank = veltano::native_bank();
   veltano::OwnedStream stream(

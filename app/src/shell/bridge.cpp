@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "configuration.h"
+#include "shell/navigation_policy.h"
 
 namespace veltano::shell {
 namespace {
@@ -139,9 +140,12 @@ Bridge::Bridge(WebKitUserContentManager* content, platform::MainThread& main_thr
     : main_thread_(main_thread), dispatch_(std::move(dispatch)) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name, nullptr);
   g_signal_connect(content, "script-message-with-reply-received::veltano", G_CALLBACK(&Bridge::on_message), this);
+  // Only pages of the interface's origin get the bridge.
+  const std::string own_pages = std::string(configuration::origin) + "/*";
+  const char* const allowed[] = {own_pages.c_str(), nullptr};
   WebKitUserScript* script =
       webkit_user_script_new(bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }
@@ -169,7 +173,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKit
 
 bool Bridge::from_interface() const {
   const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
-  return uri && std::string_view(uri).starts_with(std::string(configuration::origin) + "/");
+  return uri && is_interface_address(uri);
 }
 
 void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* message_reply) {
@@ -205,24 +209,45 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* message_reply) 
   run(std::move(request), [reply](const std::string& text) { reply->send(text); });
 }
 
+// A raw body is read off the event loop into a buffer no larger than a chunk may be; one that
+// turns out larger is refused without reading the rest.
+struct Bridge::RawRead {
+  RawRead(Bridge& bridge, commands::Request request, std::shared_ptr<SchemeReply> reply, GInputStream* stream)
+      : bridge(bridge), request(std::move(request)), reply(std::move(reply)), stream(stream) {}
+
+  Bridge& bridge;
+  commands::Request request;
+  std::shared_ptr<SchemeReply> reply;
+  GInputStream* stream;
+  std::vector<std::uint8_t> body = std::vector<std::uint8_t>(document::max_chunk + 1);
+  std::size_t length = 0;
+
+  ~RawRead() { g_object_unref(stream); }
+
+  static void next(std::unique_ptr<RawRead> read) {
+    RawRead* self = read.release();
+    g_input_stream_read_async(self->stream, self->body.data() + self->length, self->body.size() - self->length,
+                              G_PRIORITY_DEFAULT, nullptr, &RawRead::on_read, self);
+  }
+
+  static void on_read(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<RawRead> read(static_cast<RawRead*>(data));
+    const gssize got = g_input_stream_read_finish(read->stream, result, nullptr);
+    if (got < 0) return read->reply->send(envelope("error", "binary"));
+    read->length += static_cast<std::size_t>(got);
+    if (read->length > document::max_chunk) return read->reply->send(envelope("error", "chunk"));
+    if (got > 0) return next(std::move(read));
+    read->body.resize(read->length);
+    read->request.body = std::move(read->body);
+    auto reply = read->reply;
+    read->bridge.run(std::move(read->request), [reply](const std::string& text) { reply->send(text); });
+  }
+};
+
 void Bridge::handle_raw(WebKitURISchemeRequest* scheme_request, const std::string& command) {
   auto reply = std::make_shared<SchemeReply>(scheme_request);
-  if (!from_interface()) {
-    reply->send(refusal());
-    return;
-  }
   commands::Request request;
   request.name = command;
-  std::vector<std::uint8_t> body;
-  if (GInputStream* stream = webkit_uri_scheme_request_get_http_body(scheme_request)) {
-    std::uint8_t buffer[65536];
-    gssize got = 0;
-    while ((got = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr)) > 0) {
-      body.insert(body.end(), buffer, buffer + got);
-    }
-    g_object_unref(stream);
-  }
-  request.body = std::move(body);
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(scheme_request)) {
     SoupMessageHeadersIter iter;
     soup_message_headers_iter_init(&iter, headers);
@@ -230,7 +255,24 @@ void Bridge::handle_raw(WebKitURISchemeRequest* scheme_request, const std::strin
     const char* value = nullptr;
     while (soup_message_headers_iter_next(&iter, &name, &value)) request.headers[lower_case(name)] = value;
   }
-  run(std::move(request), [reply](const std::string& text) { reply->send(text); });
+  // For a request WebKit reports the sending frame's address as its referrer.
+  const auto referrer = request.headers.find("referer");
+  if (!from_interface() || referrer == request.headers.end() || !is_interface_address(referrer->second)) {
+    reply->send(refusal());
+    return;
+  }
+  const auto declared = request.headers.find("content-length");
+  if (declared != request.headers.end() && !document::parse_unsigned(declared->second, document::max_chunk)) {
+    reply->send(envelope("error", "chunk"));
+    return;
+  }
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(scheme_request);
+  if (!stream) {
+    request.body = std::vector<std::uint8_t>();
+    run(std::move(request), [reply](const std::string& text) { reply->send(text); });
+    return;
+  }
+  RawRead::next(std::make_unique<RawRead>(*this, std::move(request), reply, stream));
 }
 
 void Bridge::run(commands::Request request, std::function<void(const std::string&)> send) {

@@ -52,6 +52,7 @@ class Bridge {
 
  private:
   class PageChannel;
+  struct RawRead;
   // What channels share with the bridge; it outlives the bridge in channels kept by others.
   struct Link {
     std::mutex mutex;

@@ -4,6 +4,19 @@
 #include "shell/scheme.h"
 
 namespace veltano::shell {
+namespace {
+
+// The host's rejection of too deep arguments as a script function of the command name. WebKit
+// drops a message it cannot serialise (about 50 000 levels) without a word, so the page checks the
+// same bound before posting.
+std::string too_deep_function() {
+  const std::string text = arguments::too_deep("\x01");
+  const auto at = text.find('\x01');
+  const nlohmann::json before = text.substr(0, at), after = text.substr(at + 1);
+  return "(command) => " + before.dump() + " + command + " + after.dump();
+}
+
+}  // namespace
 
 // window.__VELTANO_BRIDGE__, placed before the page's own scripts:
 //   invoke(command, args, {headers})  -> promise of the reply (rejects with the host's error value);
@@ -20,6 +33,20 @@ const std::string& bridge_script() {
   const marker = ")JS") + std::string(arguments::channel_marker) +
                                     R"JS(";
   const endpoint = ")JS" + std::string(configuration::origin) + "/" + bridge_endpoint_prefix + R"JS(";
+  const maxRawBody = )JS" + std::to_string(document::max_chunk) + R"JS(;
+  const maxDepth = )JS" + std::to_string(arguments::max_depth) + R"JS(;
+  const tooDeep = )JS" + too_deep_function() + R"JS(;
+  // Iterative, and stops past the bound, so a cycle or a very deep value costs little.
+  const deeperThanBound = (value) => {
+    const pending = [[value, 1]];
+    while (pending.length > 0) {
+      const [item, depth] = pending.pop();
+      if (typeof item !== "object" || item === null) continue;
+      if (depth > maxDepth) return true;
+      for (const inner of Object.values(item)) pending.push([inner, depth + 1]);
+    }
+    return false;
+  };
   const callbacks = new Map();
   let nextCallback = 1;
   const rethrow = (error) => setTimeout(() => { throw error; });
@@ -29,8 +56,14 @@ const std::string& bridge_script() {
       const headers = {};
       for (const [name, value] of Object.entries(options?.headers ?? {})) headers[name.toLowerCase()] = String(value);
       const raw = args instanceof ArrayBuffer || ArrayBuffer.isView(args) || args instanceof Blob;
+      if (!raw && deeperThanBound(args)) return Promise.reject(tooDeep(String(command)));
+      // A body larger than a chunk may be is refused here, before any of it is copied to the host.
+      // A Blob goes as its bytes: the host cannot read a Blob body.
+      const size = raw ? (args instanceof Blob ? args.size : args.byteLength) : 0;
+      if (size > maxRawBody) return Promise.reject("chunk");
       const sent = raw
-        ? fetch(endpoint + encodeURIComponent(String(command)), { method: "POST", body: args, headers })
+        ? Promise.resolve(args instanceof Blob ? args.arrayBuffer() : args)
+            .then((body) => fetch(endpoint + encodeURIComponent(String(command)), { method: "POST", body, headers }))
             .then((response) => response.text())
         : handler.postMessage({ command: String(command), args, headers });
       return sent.then((text) => {

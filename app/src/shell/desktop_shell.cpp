@@ -5,6 +5,7 @@
 
 #include "assets.h"
 #include "configuration.h"
+#include "shell/navigation_policy.h"
 #include "shell/scheme.h"
 
 namespace veltano::shell {
@@ -119,6 +120,7 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
                                        options_.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
   bridge_->attach(view_);
+  keep_on_interface(view_, links_);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&DesktopShell::on_load_changed), this);
   // Starting the load now lets the web process launch while the window is being built. Its
   // events (the page-load hook among them) are handled once the event loop runs.

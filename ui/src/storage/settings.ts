@@ -3,6 +3,7 @@ import { normaliseCabinet, normaliseDesign, type Design } from "../model/metrono
 import { chooseLanguage, isLanguageCode, type LanguageCode } from "../model/languages";
 import { INSTRUMENTS, type Instrument } from "../model/instruments";
 import { THEMES, type ThemeName } from "../model/themes";
+import { isPrototypeMemberName, ownEntry } from "../model/ownFields";
 import { STORED } from "./keys";
 import { readStored, stores, writeStored } from "./stored";
 
@@ -106,7 +107,9 @@ export function settingsFrom(stored: unknown): Settings {
   const settings: Record<string, unknown> = { ...defaultSettings() };
   if (!isRecord(stored)) return settings as unknown as Settings;
   for (const [field, value] of Object.entries(stored)) {
-    const check = checks[field];
+    // A restored record may not have come through the stored-data reader.
+    if (isPrototypeMemberName(field)) continue;
+    const check = ownEntry(checks, field);
     if (check === undefined || check(value)) settings[field] = value;
   }
   if (isRecord(stored["design"])) settings["design"] = normaliseDesign(stored["design"]["model"], stored["design"]);

@@ -1,3 +1,4 @@
+import { withoutPrototypeMembers } from "../model/ownFields";
 import { storageKey } from "./keys";
 
 // Reached on every call: a stored value is never cached, and the storage itself may be
@@ -6,12 +7,15 @@ function storage(): Storage {
   return globalThis.localStorage;
 }
 
-/** The JSON value under "veltano." + key; anything missing, null, unreadable or failing gives the fallback. */
+/**
+ * The JSON value under "veltano." + key, without keys named like Object.prototype members; anything
+ * missing, null, unreadable or failing gives the fallback.
+ */
 export function readStored<T>(key: string, fallback: T): T {
   try {
     const text = storage().getItem(storageKey(key));
     if (text === null) return fallback;
-    const value: unknown = JSON.parse(text);
+    const value: unknown = JSON.parse(text, withoutPrototypeMembers);
     return value === null ? fallback : (value as T);
   } catch {
     return fallback;

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
 import { loadPattern, storePattern } from "../../src/storage/currentPattern";
 import { loadPresets, presetName, storedPresetList, storePresets, type Preset } from "../../src/storage/presets";
-import { defaultSettings, loadSettings, storedSettingsChange, storeSettings } from "../../src/storage/settings";
+import { defaultSettings, loadSettings, settingsFrom, storedSettingsChange, storeSettings } from "../../src/storage/settings";
 import { readStored, writeStored } from "../../src/storage/stored";
 import { MemoryStorage } from "./memoryStorage";
 
@@ -27,6 +27,14 @@ describe("readStored and writeStored", () => {
   ])("%s gives the fallback", (_, text) => {
     if (text !== undefined) storage.setItem("veltano.thing", text);
     expect(readStored("thing", "fallback")).toBe("fallback");
+  });
+
+  test("keys named like Object.prototype members are left out at every depth", () => {
+    storage.setItem("veltano.thing", '{"__proto__":{"x":1},"valueOf":"v","a":[{"hasOwnProperty":1,"b":2}],"c":{"toString":3}}');
+    const read = readStored<Record<string, unknown>>("thing", {});
+    expect(read).toEqual({ a: [{ b: 2 }], c: {} });
+    expect(Object.getPrototypeOf(read)).toBe(Object.prototype);
+    expect(Object.keys(read)).toEqual(["a", "c"]);
   });
 
   test("a value written is read back under the prefixed key", () => {
@@ -103,6 +111,16 @@ describe("settings", () => {
     expect(settings["design"]).toEqual({ model: 2, metal: 1, weight: 2, text: "Hi" });
     expect(settings["cabinet"]).toEqual([{ model: 1, metal: 0, weight: 1, text: "" }]);
   });
+
+  test.each(["__proto__", "valueOf", "hasOwnProperty", "toString", "constructor"])(
+    "a restored record with %s keeps its valid fields and leaves that key out",
+    (key) => {
+      const restored: unknown = JSON.parse(`{${JSON.stringify(key)}:"x","theme":"Night","accuracy":95}`);
+      const settings = settingsFrom(restored);
+      expect(settings).toEqual({ ...defaultSettings(), theme: "Night", accuracy: 95 });
+      expect(Object.hasOwn(settings, key)).toBe(false);
+    },
+  );
 
   test("the whole record is stored; a refused write throws and leaves the stored record", () => {
     const night = { ...defaultSettings(), theme: "Night" as const };
