@@ -261,6 +261,8 @@ test("window keys: Space, arrows, t, Enter, Escape, and auto-repeat or modifiers
 
   await page.keyboard.press(" ");
   await page.waitForFunction(() => window.app.screen.run, undefined, { timeout: 10_000 });
+  // Taps before a run's first beat are held for it; after it they are graded at once.
+  await page.waitForFunction(() => window.screenBeats.length > 0, undefined, { timeout: 10_000 });
   await page.keyboard.press("Enter");
   expect(await page.evaluate(() => window.gradedTaps.length)).toBe(1);
   await page.keyboard.press(" ");

@@ -1,5 +1,6 @@
 // What the application does with the audio controller's notifications.
 import type { StudioUpdate } from "../audio/studio";
+import { gradeTaps } from "./practiceSeam";
 import type { AppRuntime } from "./runtime";
 
 const DEVICE_CHANGED = 1;
@@ -23,6 +24,9 @@ export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
     case "fault":
       app.act.stop();
       app.act.notice(app.t().error);
+      return;
+    case "note":
+      for (const listener of gradeTaps) listener(update.time);
       return;
   }
 }
