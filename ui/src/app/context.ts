@@ -8,6 +8,7 @@ import type { Settings } from "../storage/settings";
 import type { Texts } from "../screens/texts";
 import type { SupportKind } from "./effects";
 import type { ExternalEvent } from "./externalControl";
+import type { ListeningState } from "./listeningState";
 import type { PracticeState } from "./practiceSeam";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
 
@@ -23,6 +24,7 @@ export interface AppOperations {
   faster(): void;
   tap(): void;
   gradeTap(): void;
+  listen(on: boolean): Promise<void>;
   start(pattern?: Pattern, options?: StartOptions): Promise<boolean>;
   stop(): void;
   transport(): void;
@@ -73,6 +75,7 @@ export interface AppContext extends AppOperations {
   readonly settings: Settings;
   readonly presets: readonly Preset[];
   readonly practice: PracticeState;
+  readonly listening: ListeningState;
   readonly studio: Studio;
   /** The desktop shell's bridge is in the page. */
   readonly desktop: boolean;

@@ -53,6 +53,7 @@ function keepAwake(win: Window, doc: Document, wakeLock: WakeLockLike): () => vo
 export function watchPageLife(app: AppRuntime, win: Window, doc: Document): () => void {
   const leave = () => {
     if (playing(app.state().screen)) app.act.stop();
+    if (app.state().listening.mic !== 0 || app.studio.listening.requesting !== 0) void app.act.listen(false);
   };
   const visibility = () => {
     if (doc.visibilityState === "hidden") leave();

@@ -28,5 +28,13 @@ export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
     case "note":
       for (const listener of gradeTaps) listener(update.time);
       return;
+    case "level":
+      return app.dispatch({ type: "level", rms: update.rms });
+    case "estimate":
+      return app.dispatch({ type: "estimate", bpm: update.bpm });
+    case "device":
+      app.dispatch({ type: "mic", mode: 0 });
+      app.act.notice(app.t().device);
+      return;
   }
 }
