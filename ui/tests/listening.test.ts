@@ -7,43 +7,12 @@ import { Studio, type StudioUpdate } from "../src/audio/studio";
 import type { NoteSource } from "../src/audio/listening/updates";
 import type { MidiAccessLike, MidiInputLike, MidiMessageLike } from "../src/audio/listening/midiInput";
 import { defaultPattern, type Pattern } from "../src/model/pattern";
+import { Microphone } from "./audio/microphone";
 import { granted, RecordingWeb, ScriptedHost, settle } from "./audio/scripted";
 
 afterEach(() => {
   globalThis.veltanoPlayback = undefined;
 });
-
-class FakeTrack extends EventTarget {
-  stopped = false;
-  stop(): void {
-    this.stopped = true;
-  }
-}
-
-/** A microphone whose permission answers the test gives; each grant is a stream with one track. */
-class Microphone extends EventTarget {
-  readonly asked: MediaStreamConstraints[] = [];
-  readonly tracks: FakeTrack[] = [];
-  private readonly answers: { resolve(stream: MediaStream): void; reject(error: unknown): void }[] = [];
-
-  getUserMedia(constraints: MediaStreamConstraints): Promise<MediaStream> {
-    this.asked.push(constraints);
-    return new Promise((resolve, reject) => this.answers.push({ resolve, reject }));
-  }
-
-  async grant(index = 0): Promise<void> {
-    const track = new FakeTrack();
-    this.tracks.push(track);
-    const stream = { getTracks: () => [track], getAudioTracks: () => [track] } as unknown as MediaStream;
-    this.answers[index]?.resolve(stream);
-    await settle();
-  }
-
-  async refuse(index = 0): Promise<void> {
-    this.answers[index]?.reject(new DOMException("denied", "NotAllowedError"));
-    await settle();
-  }
-}
 
 interface Setup {
   readonly studio: Studio;

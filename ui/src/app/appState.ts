@@ -25,7 +25,8 @@ export type AppChange =
   /** A pattern made current directly (a setlist step): the undo stack stays. */
   | { readonly type: "replacePattern"; readonly pattern: Pattern }
   | { readonly type: "settings"; readonly settings: Settings }
-  | { readonly type: "presets"; readonly presets: readonly Preset[] };
+  | { readonly type: "presets"; readonly presets: readonly Preset[] }
+  | { readonly type: "calibrating"; readonly on: boolean };
 
 export function initialAppState(patterns: PatternState, settings: Settings, presets: readonly Preset[], screen: ScreenState = initialScreen): AppState {
   return { screen, patterns, settings, presets, practice: idlePractice, listening: quietListening };
@@ -41,9 +42,15 @@ export function appReducer(state: AppState, change: AppChange): AppState {
       return { ...state, settings: change.settings };
     case "presets":
       return { ...state, presets: change.presets };
+    case "calibrating":
+      return { ...state, practice: { ...state.practice, calibrating: change.on } };
     case "mic":
     case "level":
     case "estimate":
+    case "probe":
+    case "keep":
+    case "counted":
+    case "measured":
       return { ...state, listening: listeningReducer(state.listening, change) };
     case "stopped":
       return { ...state, screen: screenReducer(state.screen, change), practice: state.practice.hit ? { ...state.practice, hit: null } : state.practice };

@@ -8,7 +8,7 @@ import type { Settings } from "../storage/settings";
 import type { Texts } from "../screens/texts";
 import type { SupportKind } from "./effects";
 import type { ExternalEvent } from "./externalControl";
-import type { ListeningState } from "./listeningState";
+import type { ListeningState, Probe } from "./listeningState";
 import type { PracticeState } from "./practiceSeam";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
 
@@ -25,6 +25,9 @@ export interface AppOperations {
   tap(): void;
   gradeTap(): void;
   listen(on: boolean): Promise<void>;
+  calibrate(): Promise<void>;
+  endCalibration(probe: Exclude<Probe, "" | "ready" | "listening">): void;
+  setCalibrationKeep(keep: boolean): void;
   start(pattern?: Pattern, options?: StartOptions): Promise<boolean>;
   stop(): void;
   transport(): void;

@@ -46,8 +46,11 @@ export class RecordingWeb implements WebPlayback {
   }
   /** Delivers a message as the processor would post it. */
   deliver: (message: Float64Array | Float32Array) => void = () => undefined;
-  async ready(onMessage: (message: Float64Array | Float32Array) => void): Promise<void> {
+  /** Reports a processor error as the host would. */
+  fault: () => void = () => undefined;
+  async ready(onMessage: (message: Float64Array | Float32Array) => void, onFault: () => void): Promise<void> {
     this.deliver = onMessage;
+    this.fault = onFault;
   }
   play(message: ClockMessage): void {
     this.played.push(message);

@@ -143,12 +143,12 @@ export class Listening {
     this.closeStream();
     this.host.post({ input: 0 });
     this.requesting = mode;
-    if (mode === 0 || this.hidden()) return this.settle(token, false);
+    if (mode === 0 || this.pageHidden()) return this.settle(token, false);
     let stream: MediaStream;
     try {
       await this.host.prepare();
       const media = this.media();
-      if (!current() || this.hidden()) return this.settle(token, false);
+      if (!current() || this.pageHidden()) return this.settle(token, false);
       if (!media) throw new Error("no microphone");
       stream = await media.getUserMedia(microphone);
     } catch (error) {
@@ -157,7 +157,7 @@ export class Listening {
       throw error;
     }
     this.settle(token, false);
-    if (!current() || this.hidden()) {
+    if (!current() || this.pageHidden()) {
       stopTracks(stream);
       return false;
     }
@@ -296,7 +296,8 @@ export class Listening {
     return this.options.media ?? (typeof navigator === "undefined" ? undefined : navigator.mediaDevices);
   }
 
-  private hidden(): boolean {
+  /** The page is hidden: no microphone is opened and none stays open. */
+  pageHidden(): boolean {
     return this.options.hidden?.() ?? (typeof document !== "undefined" && document.hidden);
   }
 
