@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "expected_output.h"
 #include "wav_file.h"
 
 namespace {
@@ -74,10 +75,13 @@ TEST_F(RenderTool, RendersTheDefaultPatternToWavAndEvents) {
   const std::string wav = read_all(path("click.wav"));
   ASSERT_EQ(wav.size(), 44u + 2 * 108000);
   EXPECT_EQ(wav.substr(0, 44), veltano::render_tool::wav_header(108000));
-  // The first click's second sample: 32767 × the volume-scaled, limited bank value, truncated.
-  const int16_t second_sample =
-      static_cast<int16_t>(static_cast<uint8_t>(wav[46]) | (wav[47] << 8));
-  EXPECT_NE(second_sample, 0);
+  // The first click's samples: 32767 × the volume-scaled, limited bank value, truncated toward 0.
+  // The click is the accent (slot 2) of the track's sound 0 at gain 0.9, played at volume 0.78.
+  const auto reference = veltano::testing::expected_output({{0, 2, 0.96 * 0.9}}, 64, 0.78f);
+  for (size_t f = 0; f < reference.size(); ++f) {
+    const auto sample = static_cast<int16_t>(static_cast<uint8_t>(wav[44 + 2 * f]) | (wav[45 + 2 * f] << 8));
+    ASSERT_EQ(sample, static_cast<int16_t>(32767.0f * reference[f])) << "sample " << f;
+  }
 
   const auto events = nlohmann::json::parse(read_all(path("events.json")));
   EXPECT_EQ(events["dropped"], 0);

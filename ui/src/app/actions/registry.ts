@@ -1,12 +1,14 @@
 // Every registered action, by name: the buttons, the window keys and the tests all go through here.
 import type { Action, ActionName } from "../action";
 import { edit, faster, patch, setTempo, slower, tap, undo } from "./pattern";
+import { applyReading } from "./photo";
 import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, toggleLock } from "./screen";
 import { external, next, select, shift, shiftBack, stage } from "./setlist";
 import { setPresets, setSettings } from "./stored";
 import { installedVersion, openSupport, reviewPractice, reviewSwitch, setReviewEnabled, share } from "./support";
 import { calibrate, endCalibration, setCalibrationKeep } from "./calibration";
 import { listen } from "./listening";
+import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 
@@ -15,6 +17,7 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   edit,
   undo,
   setTempo,
+  applyReading,
   slower,
   faster,
   tap,
@@ -56,4 +59,7 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   openSupport,
   share,
   installedVersion,
+  loadScore,
+  loadSample,
+  clearScore,
 };

@@ -5,6 +5,7 @@ import { CalibrationPanel } from "../calibration/CalibrationPanel";
 import { CollectionDialog } from "../collection/CollectionDialog";
 import { RhythmEditor } from "../editor/RhythmEditor";
 import type { DialogName, Tab } from "../../app/context";
+import { PhotoDialog } from "../photo/PhotoDialog";
 import { RhythmDialog } from "../rhythm/RhythmDialog";
 import { SetlistPanel } from "../setlist/SetlistPanel";
 import { SettingsPanel } from "../settings/SettingsPanel";
@@ -15,6 +16,7 @@ export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   boutique: CollectionDialog,
   preset: SetlistPanel,
   settings: SettingsPanel,
+  photo: PhotoDialog,
   cal: CalibrationPanel,
 };
 
