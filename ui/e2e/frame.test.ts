@@ -278,8 +278,11 @@ test("window keys: Space, arrows, t, Enter, Escape, and auto-repeat or modifiers
   expect(tapped).toBeGreaterThan(90);
   expect(tapped).toBeLessThan(121);
 
+  const beatsBefore = await page.evaluate(() => window.screenBeats.length);
   await page.keyboard.press(" ");
   await page.waitForFunction(() => window.app.screen.run, undefined, { timeout: 10_000 });
+  // Taps before a run's first beat are held for it; after it they are graded at once.
+  await page.waitForFunction((before) => window.screenBeats.length > before, beatsBefore, { timeout: 10_000 });
   await page.keyboard.press("Enter");
   expect(await page.evaluate(() => window.gradedTaps.length)).toBe(1);
   await page.keyboard.press(" ");

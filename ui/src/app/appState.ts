@@ -4,6 +4,7 @@ import type { Pattern } from "../model/pattern";
 import type { PatternState } from "../model/patternState";
 import type { Preset } from "../storage/presets";
 import type { Settings } from "../storage/settings";
+import { listeningReducer, quietListening, type ListeningChange, type ListeningState } from "./listeningState";
 import { idlePractice, type PracticeState } from "./practiceSeam";
 import { initialScreen, screenReducer, type ScreenChange, type ScreenState } from "./screenState";
 
@@ -13,19 +14,22 @@ export interface AppState {
   readonly settings: Settings;
   readonly presets: readonly Preset[];
   readonly practice: PracticeState;
+  readonly listening: ListeningState;
 }
 
 export type AppChange =
   | ScreenChange
+  | ListeningChange
   /** A pattern change the model accepted, with its undo stack. */
   | { readonly type: "patterns"; readonly patterns: PatternState }
   /** A pattern made current directly (a setlist step): the undo stack stays. */
   | { readonly type: "replacePattern"; readonly pattern: Pattern }
   | { readonly type: "settings"; readonly settings: Settings }
-  | { readonly type: "presets"; readonly presets: readonly Preset[] };
+  | { readonly type: "presets"; readonly presets: readonly Preset[] }
+  | { readonly type: "calibrating"; readonly on: boolean };
 
 export function initialAppState(patterns: PatternState, settings: Settings, presets: readonly Preset[], screen: ScreenState = initialScreen): AppState {
-  return { screen, patterns, settings, presets, practice: idlePractice };
+  return { screen, patterns, settings, presets, practice: idlePractice, listening: quietListening };
 }
 
 export function appReducer(state: AppState, change: AppChange): AppState {
@@ -38,6 +42,16 @@ export function appReducer(state: AppState, change: AppChange): AppState {
       return { ...state, settings: change.settings };
     case "presets":
       return { ...state, presets: change.presets };
+    case "calibrating":
+      return { ...state, practice: { ...state.practice, calibrating: change.on } };
+    case "mic":
+    case "level":
+    case "estimate":
+    case "probe":
+    case "keep":
+    case "counted":
+    case "measured":
+      return { ...state, listening: listeningReducer(state.listening, change) };
     case "stopped":
       return { ...state, screen: screenReducer(state.screen, change), practice: state.practice.hit ? { ...state.practice, hit: null } : state.practice };
     default: {

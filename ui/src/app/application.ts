@@ -8,6 +8,7 @@ import { appSetlist } from "./appSetlist";
 import type { AppContext, AppOperations } from "./context";
 import type { AppEffects } from "./effects";
 import { freshMemory, programPlays, type AppRuntime } from "./runtime";
+import { followListening } from "./listeningFollower";
 import { followState } from "./stateFollower";
 import { createStore } from "./store";
 import { onStudioUpdate } from "./studioUpdates";
@@ -55,6 +56,7 @@ export function createApplication(setup: AppSetup): Application {
       settings: state.settings,
       presets: state.presets,
       practice: state.practice,
+      listening: state.listening,
       studio: runtime.studio,
       desktop: setup.effects.desktop,
       program: programPlays(runtime.studio),
@@ -63,5 +65,6 @@ export function createApplication(setup: AppSetup): Application {
     }),
   };
   followState(runtime, setup.document);
+  followListening(runtime);
   return runtime;
 }

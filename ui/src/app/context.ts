@@ -9,6 +9,7 @@ import type { Settings } from "../storage/settings";
 import type { Texts } from "../screens/texts";
 import type { SupportKind } from "./effects";
 import type { ExternalEvent } from "./externalControl";
+import type { ListeningState, Probe } from "./listeningState";
 import type { PracticeState } from "./practiceSeam";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
 
@@ -25,6 +26,10 @@ export interface AppOperations {
   faster(): void;
   tap(): void;
   gradeTap(): void;
+  listen(on: boolean): Promise<void>;
+  calibrate(): Promise<void>;
+  endCalibration(probe: Exclude<Probe, "" | "ready" | "listening">): void;
+  setCalibrationKeep(keep: boolean): void;
   start(pattern?: Pattern, options?: StartOptions): Promise<boolean>;
   stop(): void;
   transport(): void;
@@ -78,6 +83,7 @@ export interface AppContext extends AppOperations {
   readonly settings: Settings;
   readonly presets: readonly Preset[];
   readonly practice: PracticeState;
+  readonly listening: ListeningState;
   readonly studio: Studio;
   /** The desktop shell's bridge is in the page. */
   readonly desktop: boolean;

@@ -52,7 +52,9 @@ function keepAwake(win: Window, doc: Document, wakeLock: WakeLockLike): () => vo
 /** Follows the page's life and the running state; returns the removal. */
 export function watchPageLife(app: AppRuntime, win: Window, doc: Document): () => void {
   const leave = () => {
+    if (app.state().practice.calibrating) app.act.endCalibration("failed");
     if (playing(app.state().screen)) app.act.stop();
+    if (app.state().listening.mic !== 0 || app.studio.listening.requesting !== 0) void app.act.listen(false);
   };
   const visibility = () => {
     if (doc.visibilityState === "hidden") leave();

@@ -20,5 +20,5 @@ export interface PracticeState {
 
 export const idlePractice: PracticeState = { routine: false, calibrating: false, assignment: false, pairing: false, preparing: false, hit: null };
 
-/** Listeners of taps for grading, each told the tap's time on the playback clock. */
+/** Listeners of played notes for grading (taps, microphone, MIDI), each told the note's time on the playback clock. */
 export const gradeTaps = new Set<(time: number) => void>();

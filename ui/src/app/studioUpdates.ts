@@ -1,8 +1,12 @@
 // What the application does with the audio controller's notifications.
 import type { StudioUpdate } from "../audio/studio";
+import { countEchoes } from "./actions/calibration";
+import { gradeTaps } from "./practiceSeam";
 import type { AppRuntime } from "./runtime";
 
 const DEVICE_CHANGED = 1;
+
+const calibrating = (app: AppRuntime) => app.state().practice.calibrating;
 
 export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
   switch (update.type) {
@@ -15,14 +19,42 @@ export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
     case "song":
       return app.setlist.songChanged(update.song);
     case "finish":
+      // The calibration's three bars ran out before five consistent echoes.
+      if (calibrating(app)) return app.act.endCalibration("failed");
       return app.act.stop();
     case "interrupted":
+      if (calibrating(app)) app.act.endCalibration("failed");
       app.act.stop();
-      if (update.packet.reason === DEVICE_CHANGED) app.act.notice(app.t().device);
+      if (update.packet.reason === DEVICE_CHANGED) {
+        // The measured delay belonged to the old device.
+        app.studio.listening.resetDelay();
+        app.dispatch({ type: "measured", seconds: null });
+        void app.act.listen(false);
+        app.act.notice(app.t().device);
+      }
       return;
     case "fault":
+      if (calibrating(app)) app.act.endCalibration("failed");
       app.act.stop();
       app.act.notice(app.t().error);
+      return;
+    case "note":
+      for (const listener of gradeTaps) listener(update.time);
+      return;
+    case "level":
+      app.dispatch({ type: "level", rms: update.rms });
+      return countEchoes(app);
+    case "calibrated":
+      app.dispatch({ type: "measured", seconds: update.offset });
+      if (calibrating(app)) app.act.endCalibration("done");
+      return;
+    case "estimate":
+      return app.dispatch({ type: "estimate", bpm: update.bpm });
+    case "device":
+      app.dispatch({ type: "mic", mode: 0 });
+      app.dispatch({ type: "measured", seconds: null });
+      if (calibrating(app)) return app.act.endCalibration("device");
+      app.act.notice(app.t().device);
       return;
   }
 }

@@ -31,6 +31,20 @@ export interface CoreExports {
   bank(): number;
   pcm(): number;
   synthesise(rate: number): void;
+  /** Builds the onset analyser from the bank, whose slots 0–49 must hold the clicks at `rate`. */
+  listen_open(rate: number): void;
+  /** A new listening configuration: instrument index, the ticket its onsets carry, audio time now. */
+  listen_reset(instrument: number, ticket: number, now: number): void;
+  /** Address of the input block (up to 2048 f32 samples). */
+  listen_input(): number;
+  /** Analyses n input samples starting at `blockTime`; returns the number of onset messages. */
+  listen_consume(n: number, blockTime: number): number;
+  /** Address of the onset messages of the last consume (58 f64 each). */
+  listen_onsets(): number;
+  /** Learns the clip in slot 50 as the own click's reference; returns its 80 f32 values' address. */
+  listen_prepare(): number;
+  /** Address of the own click's 80 reference values, to install a stored reference. */
+  listen_reference(): number;
 }
 
 export const slotSamples = 8192;
@@ -38,6 +52,9 @@ export const builtInSlots = 50;
 export const ownClickSlot = 50;
 export const bankSlots = 51;
 export const outputFrames = 2048;
+/** Values of one onset message: kind, time, four levels, ticket, 51 similarities. */
+export const onsetValues = 58;
+export const referenceValues = 80;
 
 /** Instantiates the module; it has no imports. */
 export function instantiateCore(module: WebAssembly.Module): CoreExports {

@@ -9,6 +9,8 @@ import { pickHost } from "./nativeHost";
 import type { StudioServices } from "./studioServices";
 import { audioFocusUnavailable, NativeLink } from "./nativeLink";
 import { WebHost, type WebPlayback } from "./webHost";
+import { Listening, type ListeningOptions } from "./listening/listening";
+import type { ListeningUpdate } from "./listening/updates";
 
 export interface Beat {
   readonly at: number;
@@ -25,7 +27,8 @@ export type StudioUpdate =
   | { readonly type: "song"; readonly song: number }
   | { readonly type: "finish"; readonly at: number }
   | { readonly type: "interrupted"; readonly packet: FeedPacket }
-  | { readonly type: "fault" };
+  | { readonly type: "fault" }
+  | ListeningUpdate;
 
 export interface BackingPlay {
   readonly channels: Float32Array[];
@@ -51,6 +54,8 @@ export interface StudioOptions {
   readonly native?: PlaybackHost | null;
   readonly web?: WebPlayback;
   readonly services?: StudioServices;
+  /** The listening room's seams: breaks, pitch, media devices, visibility, the MIDI clock. */
+  readonly listening?: Omit<ListeningOptions, "updates">;
 }
 
 const midiStart = 250;
@@ -81,12 +86,36 @@ export class Studio {
   private readonly host: PlaybackHost | null;
   private readonly web: WebPlayback;
   private readonly services: StudioServices;
+  /** The microphone, taps and MIDI notes, echoes and the measured round trip. */
+  readonly listening: Listening;
 
   constructor(private readonly options: StudioOptions) {
     this.host = options.native === undefined ? pickHost() : options.native;
     this.web = options.web ?? new WebHost();
     this.services = options.services ?? {};
     if (!this.host) this.web.preload();
+    const studio = this;
+    this.listening = new Listening(
+      {
+        get run() {
+          return studio.run;
+        },
+        get nativeRunning() {
+          return studio.native !== null;
+        },
+        get playing() {
+          return studio.program?.[studio.song] ?? studio.p;
+        },
+        now: () => this.now(),
+        latency: () => this.latency(),
+        prepare: () => this.prepareWeb(),
+        post: (message) => this.web.post(message),
+        connect: (stream) => this.web.connectInput(stream),
+        disconnect: () => this.web.disconnectInput(),
+        idle: () => this.web.suspendWhenIdle(() => this.idle()),
+      },
+      { ...options.listening, updates: (update) => this.notify(update) },
+    );
   }
 
   /** Starts a run; false when it is ignored or stopped while opening. */
@@ -164,7 +193,16 @@ export class Studio {
   }
 
   private idle(): boolean {
-    return this.run === 0 || this.native !== null;
+    return (this.run === 0 || this.native !== null) && this.listening.idle;
+  }
+
+  private prepareWeb(): Promise<void> {
+    return this.web.ready(
+      (message) => this.webMessage(message),
+      () => {
+        if (this.run !== 0 && !this.native) this.notify({ type: "fault" });
+      },
+    );
   }
 
   /** True or false when the native path decided the start, null to go on with the web host. */
@@ -204,12 +242,7 @@ export class Studio {
   }
 
   private async startWeb(v: number, p: Pattern, program: readonly Pattern[] | null, options: StartOptions) {
-    await this.web.ready(
-      (message) => this.webMessage(message),
-      () => {
-        if (this.run !== 0 && !this.native) this.notify({ type: "fault" });
-      },
-    );
+    await this.prepareWeb();
     const songs = program ?? [p];
     const clips = await Promise.all(songs.map((song) => this.clipOf(song)));
     if (this.opening !== v) return false;
@@ -244,6 +277,7 @@ export class Studio {
     this.song = 0;
     this.dropped = false;
     this.beats = 0;
+    this.listening.segment();
   }
 
   private async clipOf(song: Pattern): Promise<Float32Array | undefined> {
@@ -266,7 +300,7 @@ export class Studio {
   private webMessage(message: Float64Array | Float32Array): void {
     const kind = message[eventField.kind];
     if (message.length === eventValues + 1 && kind !== eventKind.onset && kind !== eventKind.level) this.event(message);
-    else this.services.input?.(message, this.native ? this.now() - this.web.currentTime : 0);
+    else this.listening.input(message, this.native ? this.now() - this.web.currentTime : 0);
   }
 
   /** [kind, time, a, b, c, d, run] from either host. */
@@ -279,6 +313,7 @@ export class Studio {
       const index = event[eventField.bar] as number;
       if (!this.program || index < 0 || index >= this.program.length) return;
       this.song = index;
+      this.listening.segment();
       this.notify({ type: "song", song: index });
     } else if (kind === eventKind.step) {
       const beat: Beat = {
@@ -290,6 +325,8 @@ export class Studio {
         index: this.beats++,
       };
       if (!this.native?.drivesMidi) this.services.midi?.beat(beat);
+      const playing = this.program?.[this.song] ?? this.p;
+      if (playing) this.listening.beat(playing, beat.bar, beat.beat, beat.at, beat.span, beat.bpm);
       this.notify({ type: "beat", ...beat });
     }
   }

@@ -1,6 +1,6 @@
-// The one seam where the practice side plugs into the audio controller: the MIDI clock output, the
-// user's own clicks and the listening layer. The application plugs in none of them; without one,
-// playback runs on the click alone.
+// The one seam where the practice side plugs into the audio controller: the MIDI clock output and
+// the user's own clicks. The application plugs in neither yet; without them, playback runs on the
+// built-in click alone.
 import type { Beat } from "./studio";
 
 /** The MIDI clock output, as far as playback drives it. */
@@ -16,6 +16,4 @@ export interface StudioServices {
   readonly midi?: MidiOutput | null;
   /** The user's own click (8192 samples at 48 kHz) stored under a key. */
   readonly ownClick?: (key: string) => Promise<Float32Array | null>;
-  /** Onset (kind 3), input level (kind 4) and pitch-ring messages, for the listening layer. */
-  readonly input?: (message: ArrayLike<number>, nativeShift: number) => void;
 }

@@ -28,6 +28,9 @@ export interface WebPlayback {
   latency(): number;
   /** Suspends the context once it stayed idle for a moment; `idle` is asked again then. */
   suspendWhenIdle(idle: () => boolean): void;
+  /** Feeds a microphone stream into the processor's input (after `ready`). */
+  connectInput(stream: MediaStream): void;
+  disconnectInput(): void;
 }
 
 interface Graph {
@@ -39,6 +42,7 @@ interface Graph {
 
 export class WebHost implements WebPlayback {
   private graph: Graph | null = null;
+  private source: MediaStreamAudioSourceNode | null = null;
   private idleTimer: ReturnType<typeof setTimeout> | null = null;
   private readonly engine: () => Promise<EngineModule>;
   private readonly createContext: () => AudioContext;
@@ -112,6 +116,20 @@ export class WebHost implements WebPlayback {
     return (context.baseLatency || 0) + (context.outputLatency || missingOutputLatency);
   }
 
+  connectInput(stream: MediaStream): void {
+    const graph = this.graph;
+    if (!graph) throw new Error("no audio context");
+    this.disconnectInput();
+    const source = new MediaStreamAudioSourceNode(graph.context, { mediaStream: stream });
+    source.connect(graph.node);
+    this.source = source;
+  }
+
+  disconnectInput(): void {
+    this.source?.disconnect();
+    this.source = null;
+  }
+
   suspendWhenIdle(idle: () => boolean): void {
     this.cancelIdle();
     this.idleTimer = setTimeout(() => {
@@ -127,7 +145,10 @@ export class WebHost implements WebPlayback {
 
   // After a processor error the next start prepares a new context.
   private close(graph: Graph): void {
-    if (this.graph === graph) this.graph = null;
+    if (this.graph === graph) {
+      this.graph = null;
+      this.source = null;
+    }
     void graph.context.close();
   }
 }

@@ -103,17 +103,17 @@ describe("transport", () => {
     expect(await first).toBe(true);
   });
 
-  test("taps for grading reach the grading side only while running, on the playback clock", async () => {
-    const { app } = testApplication();
+  test("taps reach the grading side only after a run's first beat, on the playback clock less the output latency", async () => {
+    const { app, web } = testApplication();
     const heard: number[] = [];
     const listener = (time: number) => void heard.push(time);
     gradeTaps.add(listener);
     try {
       app.act.gradeTap();
       await app.act.start();
-      app.dispatch({ type: "beat", beat: beat(120) });
+      web.deliver(Float64Array.of(1, web.currentTime, 0, 0, 0.5, 120, app.studio.run));
       app.act.gradeTap();
-      expect(heard).toEqual([app.studio.now()]);
+      expect(heard).toEqual([app.studio.now() - app.studio.latency()]);
     } finally {
       gradeTaps.delete(listener);
     }

@@ -6,7 +6,7 @@ import { createApplication } from "../../src/app/application";
 import { initialAppState } from "../../src/app/appState";
 import type { AppEffects, FocusTarget } from "../../src/app/effects";
 import { initialScreen, type ScreenState } from "../../src/app/screenState";
-import { Studio } from "../../src/audio/studio";
+import { Studio, type StudioOptions } from "../../src/audio/studio";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
 import { initialPatternState } from "../../src/model/patternState";
 import type { Preset } from "../../src/storage/presets";
@@ -23,6 +23,8 @@ export interface TestOptions {
   readonly pattern?: Partial<Pattern>;
   readonly presets?: readonly Preset[];
   readonly native?: ScriptedHost;
+  /** The listening room's media devices and page visibility. */
+  readonly listening?: StudioOptions["listening"];
 }
 
 export function testApplication(options: TestOptions = {}) {
@@ -85,7 +87,7 @@ export function testApplication(options: TestOptions = {}) {
     ),
     effects,
     document: null,
-    studio: (updates) => new Studio({ updates, native: options.native ?? null, web }),
+    studio: (updates) => new Studio({ updates, native: options.native ?? null, web, listening: options.listening }),
   });
   const stored = (key: string): unknown => JSON.parse(storage.getItem(`veltano.${key}`) ?? "null");
   return { app, host: options.native, storage, window, web, stored, reviewClock, store, screen: () => app.state().screen, pattern: () => app.state().patterns.pattern };

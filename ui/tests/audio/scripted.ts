@@ -44,7 +44,14 @@ export class RecordingWeb implements WebPlayback {
   preload(): void {
     this.preloaded += 1;
   }
-  async ready(): Promise<void> {}
+  /** Delivers a message as the processor would post it. */
+  deliver: (message: Float64Array | Float32Array) => void = () => undefined;
+  /** Reports a processor error as the host would. */
+  fault: () => void = () => undefined;
+  async ready(onMessage: (message: Float64Array | Float32Array) => void, onFault: () => void): Promise<void> {
+    this.deliver = onMessage;
+    this.fault = onFault;
+  }
   play(message: ClockMessage): void {
     this.played.push(message);
   }
@@ -56,6 +63,14 @@ export class RecordingWeb implements WebPlayback {
     return 0.025;
   }
   suspendWhenIdle(): void {}
+  /** The microphone streams fed into the processor, the last one connected now. */
+  readonly inputs: (MediaStream | null)[] = [];
+  connectInput(stream: MediaStream): void {
+    this.inputs.push(stream);
+  }
+  disconnectInput(): void {
+    this.inputs.push(null);
+  }
 }
 
 export function packet(run: number, fields: Partial<FeedPacket> = {}): FeedPacket {

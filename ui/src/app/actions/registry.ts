@@ -6,6 +6,8 @@ import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, 
 import { external, next, select, shift, shiftBack, stage } from "./setlist";
 import { setPresets, setSettings } from "./stored";
 import { installedVersion, openSupport, reviewPractice, reviewSwitch, setReviewEnabled, share } from "./support";
+import { calibrate, endCalibration, setCalibrationKeep } from "./calibration";
+import { listen } from "./listening";
 import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
@@ -20,6 +22,10 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   faster,
   tap,
   gradeTap,
+  listen,
+  calibrate,
+  endCalibration,
+  setCalibrationKeep,
   start,
   stop,
   transport,

@@ -1,7 +1,6 @@
 // Starting and stopping the click, and taps for grading.
 import { action } from "../action";
 import { plain, pressed } from "../keyConditions";
-import { gradeTaps } from "../practiceSeam";
 import { playing } from "../screenState";
 
 export const start = action({
@@ -38,11 +37,7 @@ export const transport = action({
 
 export const gradeTap = action({
   name: "gradeTap",
-  does: "While running, hands a tap on the playback clock to the grading side.",
+  does: "A tap, taken now less the output latency: graded during a run, a tempo estimate before one.",
   key: (press, state) => pressed(press, "Enter") && plain(press) && state.running && !state.onButton,
-  perform: (app) => {
-    if (!app.state().screen.run) return;
-    const time = app.studio.now();
-    for (const listener of gradeTaps) listener(time);
-  },
+  perform: (app) => app.studio.listening.hit(),
 });

@@ -6,7 +6,8 @@ import type { CoreExports } from "../engineExports";
 import { eventKind } from "../engineEvents";
 import type { ClockMessage, SongConfig } from "../messages";
 import { BackingMix } from "./backingMix";
-import { MicrophoneInput, type OnsetAnalyser } from "./microphoneInput";
+import { MicrophoneInput } from "./microphoneInput";
+import { OnsetAnalysis } from "./onsetAnalysis";
 import { Reports, type Post } from "./reports";
 import { SongClock } from "./songClock";
 
@@ -25,11 +26,11 @@ export class ClockProcessor {
     private readonly rate: number,
     samples: Float32Array,
     post: Post,
-    analyser: OnsetAnalyser | null = null,
   ) {
     this.reports = new Reports(rate, post);
-    this.input = new MicrophoneInput(rate, this.reports, analyser);
     this.songs = new SongClock(core, rate, samples, this.reports, (index) => this.input.referenceSong(index));
+    // After the song clock, which fills the bank the analyser learns its references from.
+    this.input = new MicrophoneInput(rate, this.reports, new OnsetAnalysis(core, rate));
   }
 
   /** One message from the interface, handled between quanta. */
@@ -41,9 +42,9 @@ export class ClockProcessor {
     }
     if (message.samples) {
       this.songs.loadOwnClick(message.samples);
-      this.input.learnOwnClick(message.samples);
+      this.input.learnOwnClick();
     }
-    if (MicrophoneInput.configures(message)) this.input.configure(message);
+    this.input.configure(message, this.nextFrame / this.rate);
     if (message.grid && message.rows && message.map && message.arm) {
       const song: SongConfig = { grid: message.grid, rows: message.rows, map: message.map, arm: message.arm };
       if (message.run) this.begin(message, { ...song, clip: message.clip });
@@ -82,7 +83,7 @@ export class ClockProcessor {
   private begin(message: ClockMessage, single: SongConfig): void {
     const program = message.program && message.program.length > 0 ? message.program : null;
     const songs = program ?? [single];
-    this.input.learnSongs(songs);
+    this.input.learnSongs(songs, (clip) => this.songs.loadOwnClick(clip));
     this.reports.run = message.run ?? 0;
     this.start = Math.round((message.start ?? 0) * this.rate);
     this.paired = message.paired ?? false;

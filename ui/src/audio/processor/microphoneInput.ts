@@ -1,90 +1,79 @@
-// The microphone input of the processor: the 4096-sample ring (posted whole in pitch mode), the
-// noise floor and its level reports, and the seam where the onset analysis plugs in.
+// The microphone input of the processor: the 4096-sample frame buffer (posted whole in pitch
+// mode), the noise floor and its level reports, and the onset analysis in onset mode.
 import { eventKind } from "../engineEvents";
 import type { ClockMessage, SongConfig } from "../messages";
+import type { OnsetAnalysis } from "./onsetAnalysis";
 import type { Reports } from "./reports";
 
-/** The onset analysis of the listening layer; the worklet runs without one. */
-export interface OnsetAnalyser {
-  /** Learns a clip of the user's own click; the result is its reference spectrum. */
-  learn(clip: Float32Array): Float64Array;
-  /** Makes a learned spectrum the reference of slot 50. */
-  reference(spectrum: Float64Array): void;
-  /** A new listening configuration: mode, ticket, instrument and guitar model. */
-  listen(message: ClockMessage): void;
-  /** One input block in listening mode 1 (onsets), starting at `time` seconds. */
-  analyse(block: Float32Array, time: number): void;
-}
-
-const ringSamples = 4096;
+const frameSamples = 4096;
 const levelPeriod = 16384;
 const startingFloor = 0.002;
 const onsetMode = 1;
 const pitchMode = 2;
 
 export class MicrophoneInput {
-  private readonly ring = new Float32Array(ringSamples);
-  private ringAt = 0;
+  private readonly frame = new Float32Array(frameSamples);
+  private frameAt = 0;
   private floor = startingFloor;
   private mode = 0;
-  private spectra: readonly (Float64Array | null)[] = [];
+  private ticket = 0;
+  private references: readonly (Float32Array | null)[] = [];
 
   constructor(
     private readonly rate: number,
     private readonly reports: Reports,
-    private readonly analyser: OnsetAnalyser | null,
+    private readonly analysis: OnsetAnalysis,
   ) {}
 
-  /** True when the message carries a listening configuration. */
-  static configures(message: ClockMessage): boolean {
-    return (
-      message.input !== undefined ||
-      message.ticket !== undefined ||
-      message.instrument !== undefined ||
-      message.guitar !== undefined
-    );
-  }
-
-  configure(message: ClockMessage): void {
-    if (message.input !== undefined) this.mode = message.input;
-    this.ringAt = 0;
+  /** A listening configuration (a message with `input`), at audio time `now`. */
+  configure(message: ClockMessage, now: number): void {
+    if (message.input === undefined) return;
+    this.mode = message.input;
+    if (message.ticket !== undefined) this.ticket = message.ticket;
+    this.frameAt = 0;
     this.floor = startingFloor;
-    this.analyser?.listen(message);
+    this.analysis.listen(message.instrument, this.ticket, now);
   }
 
-  /** The user's own click sent on its own: learned as slot 50's reference at once. */
-  learnOwnClick(clip: Float32Array): void {
-    this.analyser?.reference(this.analyser.learn(clip));
+  /** The own click now in bank slot 50 becomes its reference at once. */
+  learnOwnClick(): void {
+    this.analysis.prepare();
   }
 
-  /** A run's songs: each own click is learned before playback, so a song switch only refers to it. */
-  learnSongs(songs: readonly SongConfig[]): void {
-    const analyser = this.analyser;
-    this.spectra = songs.map((song) => (song.clip && analyser ? analyser.learn(song.clip) : null));
+  /**
+   * A run's songs: each own click is loaded into slot 50 by `load` and learned before playback, so
+   * a song switch only installs its reference.
+   */
+  learnSongs(songs: readonly SongConfig[], load: (clip: Float32Array) => void): void {
+    this.references = songs.map((song) => {
+      if (!song.clip) return null;
+      load(song.clip);
+      return this.analysis.prepare();
+    });
   }
 
   /** Song `index` of the run is playing (audio thread when a setlist moves on). */
   referenceSong(index: number): void {
-    const spectrum = this.spectra[index];
-    if (spectrum) this.analyser?.reference(spectrum);
+    const reference = this.references[index];
+    if (reference) this.analysis.reference(reference);
   }
 
   /** One input block (audio thread); nothing while not listening. */
   hear(frame: number, input: Float32Array): void {
-    if (this.mode === 0) return;
+    if (this.mode === 0 || input.length === 0) return;
     let energy = 0;
     for (let i = 0; i < input.length; i += 1) {
       const sample = input[i] as number;
       energy += sample * sample;
-      this.ring[this.ringAt] = sample;
-      this.ringAt += 1;
-      if (this.ringAt === ringSamples) {
-        this.ringAt = 0;
-        if (this.mode === pitchMode) this.reports.post(this.ring);
+      this.frame[this.frameAt] = sample;
+      this.frameAt += 1;
+      if (this.frameAt === frameSamples) {
+        this.frameAt = 0;
+        if (this.mode === pitchMode) this.reports.post(this.frame);
       }
     }
-    if (this.mode === onsetMode) this.analyser?.analyse(input, frame / this.rate);
     const rms = Math.sqrt(energy / input.length);
+    if (this.mode === onsetMode) this.analysis.analyse(input, frame / this.rate, this.reports.post);
     this.floor += (rms - this.floor) * (rms < this.floor ? 0.05 : 0.003);
     if (frame % levelPeriod < input.length) this.reports.send(eventKind.level, frame, this.floor, rms, 0, 0);
   }

@@ -9,6 +9,7 @@ import { WithPanels } from "../frame/panelsState";
 import { BarCounter, SoundBar, TapPad, TransportRow } from "./controls";
 import { Dial } from "./dialView";
 import { Lamps } from "./lamps";
+import { ListenFeedback, MicSwitch } from "./listenControls";
 import { SWITCHED_LAYOUTS } from "./layouts";
 import { Metronome } from "./metronome";
 import { Readout } from "./readout";
@@ -88,6 +89,7 @@ function ScreenLayout() {
             {!screen.run ? (
               <IconButton icon="jewel" label={t.boutique} onClick={() => app.modal("boutique")} />
             ) : null}
+            <MicSwitch />
             <IconButton icon="stage" label={t.stage} onClick={() => app.setView("stage")} />
             <IconButton icon="expand" label={t.recital} buttonRef={enlarge} data-enlarge="" onClick={() => app.enterFull()} />
           </div>
@@ -103,6 +105,7 @@ function ScreenLayout() {
           )}
         </div>
         <BarCounter />
+        <ListenFeedback />
       </section>
       <section class="controls" aria-label={t.start}>
         <Lamps />

@@ -1,6 +1,7 @@
 // The separately loaded module: dialog bodies and the tabs other than the metronome. Each feature
 // adds its own entry here.
 import type { ComponentType } from "preact";
+import { CalibrationPanel } from "../calibration/CalibrationPanel";
 import { CollectionDialog } from "../collection/CollectionDialog";
 import { RhythmEditor } from "../editor/RhythmEditor";
 import type { DialogName, Tab } from "../../app/context";
@@ -16,6 +17,7 @@ export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   preset: SetlistPanel,
   settings: SettingsPanel,
   photo: PhotoDialog,
+  cal: CalibrationPanel,
 };
 
 export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {};

@@ -6,6 +6,7 @@ import { LANGUAGES, type TextKey, type Texts } from "../texts";
 import { THEMES } from "../../model/themes";
 import { LAYOUTS, type Layout } from "../metro/layouts";
 import { ChoiceField } from "../fields/choiceField";
+import { CalibrationSection, type CalibrationSectionProps } from "./CalibrationSection";
 import { SupportControls, type SupportActions } from "./SupportControls";
 import "../dialogControls.css";
 import "./settings.css";
@@ -21,6 +22,7 @@ export interface SettingsDialogProps {
   /** The audio path while playing on a host that has a native player, else null. */
   readonly outputPath: string | null;
   readonly support: SupportActions;
+  readonly calibration: Omit<CalibrationSectionProps, "texts" | "headphones">;
 }
 
 // A refused change leaves the record, so the control is put back to what the record says.
@@ -87,6 +89,7 @@ export function SettingsDialog(props: SettingsDialogProps) {
 
       <Switch label={texts.headphones} checked={settings.headphones} onChange={(headphones) => setSettings({ headphones })} />
       <Switch label={texts.vibrate} checked={settings.vibrate} onChange={(vibrate) => setSettings({ vibrate })} />
+      <CalibrationSection texts={texts} headphones={settings.headphones} {...props.calibration} />
 
       {props.outputPath !== null && <p class="settings-output">{props.outputPath}</p>}
 

@@ -24,6 +24,11 @@ export function SettingsPanel() {
       setLayout={setLayout}
       outputPath={outputPath}
       support={app}
+      calibration={{
+        measured: app.listening.measured,
+        busy: playing || app.practice.pairing || app.practice.preparing,
+        open: () => app.modal("cal"),
+      }}
     />
   );
 }

@@ -1,0 +1,40 @@
+// Times inside one beat: where a map row lists tempo points within the beat, fractions of it are
+// integrated over the stretches between them; elsewhere a fraction f lies at span × f.
+import { rowChanges, type Pattern } from "../../model/pattern";
+
+export interface BeatTiming {
+  /** Seconds from the beat's start to fraction `f` of it. */
+  elapsed(f: number): number;
+  /** The tempo in force at fraction `f` of the beat. */
+  tempoAt(f: number): number;
+}
+
+export function beatTiming(pattern: Pattern, bar: number, beat: number, bpm: number): BeatTiming | null {
+  const row = pattern.map.find((candidate) => candidate[0] === bar);
+  if (!row) return null;
+  const den = row[3];
+  const points = rowChanges(row)
+    .filter(([position]) => position > beat && position < beat + 1)
+    .sort((a, b) => a[0] - b[0]);
+  if (points.length === 0) return null;
+  return {
+    elapsed(f) {
+      const end = beat + f;
+      let position = beat;
+      let tempo = bpm;
+      let seconds = 0;
+      for (const [at, next] of points) {
+        if (at >= end) break;
+        seconds += ((at - position) * 240) / den / tempo;
+        position = at;
+        tempo = next;
+      }
+      return seconds + ((end - position) * 240) / den / tempo;
+    },
+    tempoAt(f) {
+      let tempo = bpm;
+      for (const [at, next] of points) if (at <= beat + f) tempo = next;
+      return tempo;
+    },
+  };
+}
