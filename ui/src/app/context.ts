@@ -56,7 +56,11 @@ export interface AppOperations {
   openSupport(kind: SupportKind): Promise<void>;
   share(): Promise<boolean>;
   installedVersion(): Promise<ShownVersion>;
+  exportClick(format: ClickFormat, bars: number): Promise<void>;
 }
+
+/** The click of a pattern as rendered audio or as MIDI notes. */
+export type ClickFormat = "wav" | "midi";
 
 /** The version the settings show; a null version shows the built-in one. */
 export interface ShownVersion {

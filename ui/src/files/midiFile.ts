@@ -34,7 +34,7 @@ const ascii = (text: string): number[] => Array.from(text, (c) => c.charCodeAt(0
  * their order) and their ticks rounded; the end of track follows at `endTick`, or after the last
  * event should one lie beyond it, since nothing may follow the end of a track.
  */
-export function midiFile(division: number, events: readonly MidiEvent[], endTick: number): Uint8Array {
+export function midiFile(division: number, events: readonly MidiEvent[], endTick: number): Uint8Array<ArrayBuffer> {
   const ordered = [...events].sort((a, b) => a.tick - b.tick);
   const track: number[] = [];
   let previous = 0;

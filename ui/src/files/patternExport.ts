@@ -26,7 +26,7 @@ export interface WavSources {
  * has them, else the bank is synthesised. Fails with "audio clock stopped" or, past 300 seconds,
  * with "5 min".
  */
-export async function exportWav(pattern: Pattern, bars: number, bank: Float32Array | null = null, sources: WavSources = {}): Promise<Uint8Array> {
+export async function exportWav(pattern: Pattern, bars: number, bank: Float32Array | null = null, sources: WavSources = {}): Promise<Uint8Array<ArrayBuffer>> {
   const core = instantiateCore(sources.module ?? (await loadEngine()).module);
   core.reset(wavRate);
   const slots = new Float32Array(core.memory.buffer, core.bank(), bankSlots * slotSamples);
@@ -87,7 +87,7 @@ function trainedTenths(tenths: number, pattern: Pattern): number {
  * time signature every bar, the speed trainer and the map's tempi, and every click as a note on
  * channel 10 keyed by its sound family.
  */
-export function exportMidi(pattern: Pattern, bars: number): Uint8Array {
+export function exportMidi(pattern: Pattern, bars: number): Uint8Array<ArrayBuffer> {
   const events: MidiEvent[] = [];
   // Map tempi are in quarter notes.
   const unit = pattern.map.length > 0 ? 1 : pattern.unit;

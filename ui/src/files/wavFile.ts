@@ -4,7 +4,7 @@ export const wavRate = 48000;
 export const wavHeaderBytes = 44;
 
 /** The file for the first `count` samples of `samples`. */
-export function wavFile(samples: Int16Array, count = samples.length): Uint8Array {
+export function wavFile(samples: Int16Array, count = samples.length): Uint8Array<ArrayBuffer> {
   const sampleBytes = count * 2;
   const file = new Uint8Array(wavHeaderBytes + sampleBytes);
   const view = new DataView(file.buffer);
