@@ -30,19 +30,26 @@ class PagePlayback(unittest.TestCase):
         cls.app.close()
         shutil.rmtree(cls.home, ignore_errors=True)
 
+    def wait_until(self, condition, what, timeout=10):
+        """Polls `condition` until it gives a true value, which it returns; fails after `timeout` s."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.05)
+        self.fail(f"{what} did not happen within {timeout} s")
+
     def press_start(self, fields="{}", offset=0, songs=0):
         """Clicks the page's start button and waits for the start's outcome."""
         self.driver.execute(f"window.studio.next = [{fields}, {offset}, {songs}]; window.studio.pressed = null;"
                             " window.studio.updates.length = 0;")
         element = self.driver.command("POST", "/element", {"using": "css selector", "value": "#start"})
         self.driver.command("POST", f"/element/{next(iter(element.values()))}/click", {})
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            outcome = self.driver.execute("return window.studio.pressed;")
-            if outcome is not None:
-                return outcome
-            time.sleep(0.05)
-        self.fail("the start did not settle")
+        outcome = self.wait_until(
+            lambda: (lambda pressed: pressed is not None and [pressed])(self.driver.execute("return window.studio.pressed;")),
+            "the start's outcome")
+        return outcome[0]
 
     def beats(self):
         return self.driver.execute("return window.studio.updates.filter((update) => update.type === 'beat');")
@@ -51,13 +58,12 @@ class PagePlayback(unittest.TestCase):
         self.assertEqual(self.press_start(), True)
         self.assertEqual(self.driver.execute("return window.studio.label();"), "PortAudio · ALSA · 48 kHz",
                          "the native player plays it, not the web host")
-        time.sleep(0.5)
+        self.wait_until(lambda: self.beats(), "the first beat")
         peak, frames = null_sink_peak(1.0)
         self.assertEqual(frames, 48000)
         self.assertGreater(peak, 0.05, "the click reaches the default output")
 
-        beats = self.beats()
-        self.assertGreaterEqual(len(beats), 3)
+        beats = self.wait_until(lambda: (lambda b: len(b) >= 3 and b)(self.beats()), "three beats")
         # Stream time: the first step at 0 and one every half second at 120 bpm, exactly.
         self.assertEqual([(b["index"], b["at"], b["bar"], b["beat"], b["span"], b["bpm"]) for b in beats[:3]],
                          [(0, 0.0, 0, 0, 0.5, 120), (1, 0.5, 0, 1, 0.5, 120), (2, 1.0, 0, 2, 0.5, 120)])
@@ -66,13 +72,13 @@ class PagePlayback(unittest.TestCase):
         self.assertTrue(last <= now < last + 0.75, f"now {now} follows the native clock (last beat {last})")
 
         self.driver.execute("window.studio.change({bpm: 240});")
-        time.sleep(1.5)
-        after = [b for b in self.beats() if b["bpm"] == 240]
-        self.assertGreaterEqual(len(after), 3, "the live change reached the player")
+        after = self.wait_until(lambda: (lambda b: len(b) >= 3 and b)([b for b in self.beats() if b["bpm"] == 240]),
+                                "three beats after the live change")
         self.assertEqual({b["span"] for b in after}, {0.25})
 
         self.driver.execute("window.studio.stop();")
-        time.sleep(0.4)
+        # What the sink still holds drains within its latency; after that it stays silent.
+        self.wait_until(lambda: null_sink_peak(0.1)[0] < 1e-4, "silence after the stop")
         silent, _ = null_sink_peak(0.5)
         self.assertLess(silent, 1e-4, "stop ends native playback")
         self.assertEqual(self.driver.execute("return window.studio.updates.filter((u) => u.type === 'fault');"), [])
@@ -83,10 +89,8 @@ class PagePlayback(unittest.TestCase):
                          ["running", ""])
         peak, _ = null_sink_peak(1.0)
         self.assertGreater(peak, 0.05, "the web host's click reaches the default output too")
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and not [u for u in self.driver.execute(
-                "return window.studio.updates;") if u["type"] == "song"]:
-            time.sleep(0.2)
+        self.wait_until(lambda: [u for u in self.driver.execute("return window.studio.updates;") if u["type"] == "song"],
+                        "the second song")
         updates = self.driver.execute("return window.studio.updates;")
         self.driver.execute("window.studio.stop();")
         steps = [u for u in updates if u["type"] == "beat"]

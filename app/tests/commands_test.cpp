@@ -141,6 +141,7 @@ TEST_F(Dispatch, ArgumentErrorsNameTheCommandAndTheKey) {
       {"begin_document", {{"name", "Veltano-a.json"}, {"size", -1}}, "size"},
       {"begin_document", {{"name", "Veltano-a.json"}, {"size", 2.5}}, "size"},
       {"discard_document", {{"id", 4294967296ull}}, "id"},
+      {"save_document", {{"id", 4294967296ull}}, "id"},
       {"save_document", {{"id", "1"}}, "id"},
       {"open_support", {{"action", nullptr}}, "action"},
       {"start_audio", {{"run", 1}, {"values", json::array()}, {"seconds", 0}, {"feed", "feed"}}, "feed"},
@@ -158,6 +159,23 @@ TEST_F(Dispatch, ArgumentErrorsNameTheCommandAndTheKey) {
     EXPECT_NE(text.find(std::string("\"") + c.key + "\""), std::string::npos) << text;
   }
   EXPECT_EQ(call("begin_document", json{{"name", "Veltano-a.json"}, {"size", 1}}).value, 1) << "no state changed";
+}
+
+TEST_F(Dispatch, TheLargestValueOfEachDeclaredWidthPassesTheArgumentRead) {
+  const std::uint64_t largest_u32 = 4294967295u;
+  const std::uint64_t largest_u64 = 18446744073709551615ull;
+  // Each reply is the command's own answer to a value it has no transfer for.
+  const std::pair<const char*, json> cases[] = {
+      {"discard_document", {{"id", largest_u32}}},
+      {"save_document", {{"id", largest_u32}}},
+      {"begin_document", {{"name", "Veltano-a.json"}, {"size", largest_u64}}},
+  };
+  const Outcome expected[] = {{true, nullptr}, {false, "incomplete"}, {false, "document"}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    Outcome outcome = call(cases[i].first, cases[i].second);
+    EXPECT_EQ(outcome.resolved, expected[i].resolved) << cases[i].first << " " << outcome.value;
+    EXPECT_EQ(outcome.value, expected[i].value) << cases[i].first;
+  }
 }
 
 TEST_F(Dispatch, DocumentCommandsEndToEnd) {

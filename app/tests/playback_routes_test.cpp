@@ -111,10 +111,14 @@ TEST_F(PlaybackRoutesTest, StartWithoutMidiSessionPlaysAndFeedsTheChannel) {
   EXPECT_EQ(feed->first()["run"], 1);
   EXPECT_EQ(call("control_audio", {{"run", 1}, {"control", {{"action", "stop"}}}}), (std::pair<bool, json>{true, true}));
 
-  json with_null = start_args(2);
+  // The largest run and time limit of their 32-bit width are read as themselves.
+  const std::uint32_t largest = 4294967295u;
+  json with_null = start_args(largest);
   with_null["midiSession"] = nullptr;
+  with_null["seconds"] = largest;
   EXPECT_EQ(call("start_audio", with_null), (std::pair<bool, json>{true, true})) << "null reads like absent";
-  EXPECT_EQ(call("control_audio", {{"run", 2}, {"control", {{"action", "stop"}}}}), (std::pair<bool, json>{true, true}));
+  EXPECT_EQ(call("control_audio", {{"run", largest}, {"control", {{"action", "stop"}}}}),
+            (std::pair<bool, json>{true, true}));
 }
 
 TEST_F(PlaybackRoutesTest, ArgumentsAreCheckedInOrderBeforeThePlayerHearsOfThem) {
@@ -130,10 +134,20 @@ TEST_F(PlaybackRoutesTest, ArgumentsAreCheckedInOrderBeforeThePlayerHearsOfThem)
   bad_values["values"] = json::array({1, "2"});
   json bad_session = start_args(1);
   bad_session["midiSession"] = "1";
+  json wide_run = start_args(1);
+  wide_run["run"] = 4294967296u;
+  json wide_seconds = start_args(1);
+  wide_seconds["seconds"] = 4294967296u;
+  json wide_session = start_args(1);
+  wide_session["midiSession"] = 4294967296u;
   const Case cases[] = {
       {"start_audio", no_run, "run"},
       {"start_audio", bad_values, "values"},
       {"start_audio", bad_session, "midiSession"},
+      {"start_audio", wide_run, "run"},
+      {"start_audio", wide_seconds, "seconds"},
+      {"start_audio", wide_session, "midiSession"},
+      {"control_audio", {{"run", 4294967296u}, {"control", {{"action", "stop"}}}}, "run"},
       {"control_audio", {{"run", -1}, {"control", {{"action", "stop"}}}}, "run"},
       {"control_audio", {{"run", 1}, {"control", "stop"}}, "control"},
   };

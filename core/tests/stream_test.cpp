@@ -1,7 +1,9 @@
 // Setlists, time limits, live changes, jumps and volume: the stream around the transport.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "expected_output.h"
@@ -42,6 +44,66 @@ TEST(Stream, NextSongStartsOnTheFrameWhereTheEndBarWouldBegin) {
   clicks.push_back({192000, 10, 0.55});
   const auto expected = testing::expected_output(clicks, 400000);
   EXPECT_EQ(testing::first_difference(audio, expected), "");
+}
+
+// Every step of a long run lands on the frame nearest to its exact time, whether the bars come
+// from one song or from a setlist of one-bar songs: no song boundary may round the time away.
+TEST(Stream, LongRunsKeepTheBarArithmetic) {
+  struct Case {
+    const char* what;
+    SongSpec song;
+    size_t songs;
+    size_t frames;
+    int64_t steps;
+  };
+  const Case cases[] = {
+      {"an hour of 7/8 at 145.5 bpm", {.bpm10 = 1455, .steps_per_bar = 7, .unit_factor = 0.5}, 1, 3600 * 48000,
+       3600 * 1455 / 600 * 2},
+      {"20 one-bar songs at 145.5 bpm", {.bpm10 = 1455, .end = 1}, 20, 20 * 4 * 19794 + 48000, 20 * 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> packet;
+    for (size_t k = 0; k < c.songs; ++k) {
+      const auto song = pack(c.song);
+      packet.insert(packet.end(), song.begin(), song.end());
+    }
+    RenderedStream stream(packet);
+    ASSERT_TRUE(stream) << c.what;
+    const double step = 48000 * 600 * c.song.unit_factor / c.song.bpm10;
+    const auto per_bar = static_cast<int64_t>(c.song.steps_per_bar);
+    int64_t j = 0;
+    for (const DrainedEvent& e : stream.events_over(c.frames)) {
+      if (e.kind != 1) continue;
+      ASSERT_EQ(e.frame(), std::llround(j * step)) << c.what << ", step " << j;
+      ASSERT_EQ(e.beat, j % per_bar) << c.what;
+      if (c.songs == 1) {
+        ASSERT_EQ(e.bar, j / per_bar) << c.what;
+      }
+      ++j;
+    }
+    EXPECT_EQ(j, c.steps) << c.what;
+  }
+}
+
+// The audio thread renders while the control thread drains: whatever a drain hands out has
+// happened by the position it reports with it.
+TEST(Stream, DrainedEventsNeverLieAheadOfTheDrainedPosition) {
+  RenderedStream stream(pack(SongSpec{.bpm10 = 4000, .unit_factor = 0.0625}));
+  std::atomic<bool> rendering{true};
+  std::thread audio([&] {
+    std::vector<float> out(128);
+    for (int piece = 0; piece < 50000; ++piece) veltano_render(stream.get(), out.data(), out.size());
+    rendering = false;
+  });
+  size_t events = 0, ahead = 0;
+  while (rendering) {
+    const auto drained = stream.drain();
+    for (const DrainedEvent& e : drained.events) ahead += e.time > drained.seconds;
+    events += drained.events.size();
+  }
+  audio.join();
+  EXPECT_GT(events, 12000u);  // 50 000 pieces of 128 frames, a step every 450
+  EXPECT_EQ(ahead, 0u);
 }
 
 TEST(Stream, TimeLimitCountsFromBarZero) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "expected_output.h"
@@ -60,6 +62,21 @@ TEST(Transport, ClicksStartOnTheirExactFrames) {
   for (const Click& click : plain_bars(0, 5)) {
     if (click.frame < 3 * 96000 || click.frame >= 4 * 96000) gap_4.push_back(click);
   }
+  // Feature pairs that share the step state: swing moves only the subdivision, never a cross
+  // click; a silent bar silences its cross clicks too.
+  std::vector<Click> swung_poly = poly, gap_poly;
+  for (int64_t s = 0; s < 4; ++s) {
+    swung_poly.push_back({s * 24000, 0, kNormal});
+    swung_poly.push_back({s * 24000 + 15840, 0, kSub});
+  }
+  for (const Click& click : poly) {
+    if (click.frame < 96000) gap_poly.push_back(click);
+    gap_poly.push_back({click.frame + 2 * 96000, 28, kPoly});
+  }
+  for (int64_t s : {0, 1, 2, 3, 8, 9, 10, 11}) gap_poly.push_back({s * 24000, 0, kNormal});
+  // A map plays from bar 0 only: the count-in keeps the pattern's tempo and meter.
+  std::vector<Click> mapped_count_in(count_in);
+  for (int64_t s = 0; s < 4; ++s) mapped_count_in.push_back({96000 + s * 16000, s % 3 == 0 ? 2u : 0u, s % 3 == 0 ? kAccent : kNormal});
 
   const SoundCase cases[] = {
       {"120 bpm, accent on the downbeat", SongSpec{}, plain_bars(0, 2), 2 * 96000},
@@ -87,6 +104,14 @@ TEST(Transport, ClicksStartOnTheirExactFrames) {
         {112000, 28, kPoly}},
        120000},
       {"every 4th bar is silent with gap 4", SongSpec{.gap = 4}, gap_4, 5 * 96000},
+      {"swing leaves the cross clicks of 3:2 in place",
+       SongSpec{.div = 2, .swing = 66, .poly_a = 3, .poly_b = 2, .rows = {{0, 1, {1, 1, 1, 1}}}}, swung_poly,
+       96000},
+      {"a silent bar of gap 2 has no cross clicks",
+       SongSpec{.poly_a = 3, .poly_b = 2, .gap = 2, .rows = {{0, 1, {1, 1, 1, 1}}}},
+       gap_poly, 3 * 96000},
+      {"a map of 3/8 at 90 starts after a count-in at the pattern's 4/4 at 120",
+       SongSpec{.count = 1, .map = {{0, 900, 3, 8, 0}}}, mapped_count_in, 96000 + 4 * 16000},
       {"a tempo point halfway through step 2 halves the tempo",
        SongSpec{.map = {{0, 1200, 4, 4, 0}, {0, 600, 0, 2, 500000000}}},
        {{0, 2, kAccent},
@@ -252,13 +277,37 @@ TEST(Transport, SpeedTrainerStepsFromTheTempoTheBarEndedWith) {
   }
 }
 
-// The steps of bars 0–9 that sound, as a bit string.
-std::string sounding_steps(const SongSpec& song) {
+// The steps that sound, as a bit string: rendered piece by piece, so that hours stay small.
+// A step must outlast the 8192 samples of its click, so that a rest is heard as silence.
+std::string sounding_steps(const SongSpec& song, size_t steps = 40) {
+  const double step_frames = 48000 * 600 / song.bpm10;
   RenderedStream stream(pack(song));
-  const auto audio = stream.render(10 * 96000);
-  std::string steps;
-  for (int64_t s = 0; s < 40; ++s) steps += audio[s * 24000 + 1] != 0 ? '1' : '0';
-  return steps;
+  std::string sounding;
+  std::vector<float> out(512);
+  size_t frame = 0;
+  while (sounding.size() < steps) {
+    veltano_render(stream.get(), out.data(), out.size());
+    for (size_t s = sounding.size(); s < steps; ++s) {
+      const size_t probe = static_cast<size_t>(std::llround(s * step_frames)) + 1;
+      if (probe >= frame + out.size()) break;
+      sounding += out[probe - frame] != 0 ? '1' : '0';
+    }
+    frame += out.size();
+  }
+  return sounding;
+}
+
+// The rests that the random-rest rule gives for a seed, without a count-in.
+std::string rule_steps(uint32_t seed, uint32_t random, size_t steps) {
+  uint32_t rng = seed == 0 ? 1 : seed;
+  std::string sounding;
+  for (size_t s = 0; s < steps; ++s) {
+    rng ^= rng << 13;
+    rng ^= rng >> 17;
+    rng ^= rng << 5;
+    sounding += rng % 100 < random ? '0' : '1';
+  }
+  return sounding;
 }
 
 TEST(Transport, RandomRestsFollowTheSeed) {
@@ -273,6 +322,25 @@ TEST(Transport, RandomRestsFollowTheSeed) {
   // The count-in is never silenced.
   RenderedStream counted(pack(SongSpec{.count = 1, .random = 100}));
   EXPECT_NE(counted.render(96000)[1], 0.0f);
+}
+
+// 350 bpm: the shortest step that still outlasts a click.
+TEST(Transport, RandomRestsSilenceExactlyTheStepsTheRuleGives) {
+  const struct {
+    uint32_t random, seed;
+    size_t steps;
+  } cases[] = {{1, 7, 3000}, {40, 7, 3000}, {99, 4294967295u, 3000}, {100, 9, 200}};
+  for (const auto& c : cases) {
+    const auto expected = rule_steps(c.seed, c.random, c.steps);
+    EXPECT_EQ(sounding_steps({.bpm10 = 3500, .random = double(c.random), .seed = double(c.seed)}, c.steps),
+              expected)
+        << "random " << c.random << ", seed " << c.seed;
+  }
+}
+
+TEST(Transport, RandomZeroSilencesNothingOverAnHour) {
+  const size_t steps_per_hour = 350 * 60;
+  EXPECT_EQ(sounding_steps({.bpm10 = 3500}, steps_per_hour), std::string(steps_per_hour, '1'));
 }
 
 TEST(Transport, VoiceLimitStopsNewClicksOnly) {

@@ -6,11 +6,17 @@ import { fileSession } from "./session";
 
 const session = fileSession("built");
 
+declare global {
+  interface Window {
+    builtMessages: number[][];
+  }
+}
+
 test("dist/core.wasm and dist/worklet.js play the default pattern offline", async () => {
   const page = await session.context.newPage();
   await page.goto(session.baseUrl);
   const song = packSong(defaultPattern());
-  const steps = await page.evaluate(async (start) => {
+  const output = await page.evaluate(async (start) => {
     const bytes = await (await fetch("/core.wasm")).arrayBuffer();
     const core = (await WebAssembly.instantiate(bytes)).instance.exports as {
       memory: WebAssembly.Memory;
@@ -28,7 +34,7 @@ test("dist/core.wasm and dist/worklet.js play the default pattern offline", asyn
       processorOptions: { bytes, samples },
     });
     node.connect(context.destination, 0);
-    const messages: number[][] = [];
+    const messages: number[][] = (window.builtMessages = []);
     node.port.onmessage = (event: MessageEvent<Float64Array>) => messages.push(Array.from(event.data));
     void context.suspend(0).then(async () => {
       node.port.postMessage(start);
@@ -36,11 +42,12 @@ test("dist/core.wasm and dist/worklet.js play the default pattern offline", asyn
       await context.resume();
     });
     const rendered = await context.startRendering();
-    await new Promise((resolve) => setTimeout(resolve, 200));
-    return { messages, sounding: rendered.getChannelData(0).some((sample) => sample !== 0) };
+    return { sounding: rendered.getChannelData(0).some((sample) => sample !== 0) };
   }, { ...song, run: 1, start: 0 });
-  expect(steps.sounding).toBe(true);
-  expect(steps.messages).toEqual([
+  expect(output.sounding).toBe(true);
+  // The steps of one second at 120 bpm, posted from the audio thread as it rendered them.
+  await expect.poll(() => page.evaluate(() => window.builtMessages.length)).toBeGreaterThanOrEqual(2);
+  expect(await page.evaluate(() => window.builtMessages)).toEqual([
     [1, 0, 0, 0, 0.5, 120, 1],
     [1, 0.5, 0, 1, 0.5, 120, 1],
   ]);

@@ -142,6 +142,13 @@ test("tempo steps and the number field: 400 + 1 stays 400, 10.5 − 1 gives 10, 
   await page.close();
 });
 
+/** Resolves once the page has drawn `count` more frames, so that whatever an event queued is done. */
+async function animationFrames(page: Page, count: number) {
+  await page.evaluate(async (count) => {
+    for (let i = 0; i < count; i++) await new Promise(requestAnimationFrame);
+  }, count);
+}
+
 async function touch(page: Page, type: "pointerdown" | "pointermove" | "pointerup", x: number, y: number) {
   await page.evaluate(
     ({ type, x, y }) => {
@@ -159,7 +166,7 @@ test("start/stop by touch: a slide off does nothing; a release over it starts an
   await touch(page, "pointerdown", inside.x, inside.y);
   await touch(page, "pointermove", inside.x + width * 2, inside.y);
   await touch(page, "pointerup", inside.x + width * 2, inside.y);
-  await page.waitForTimeout(200);
+  await animationFrames(page, 2);
   expect(await page.evaluate(() => [window.app.screen.run, window.app.screen.starting])).toEqual([false, false]);
 
   await touch(page, "pointerdown", inside.x, inside.y);
@@ -168,7 +175,8 @@ test("start/stop by touch: a slide off does nothing; a release over it starts an
     document.querySelector(".start-stop")?.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 1, clientX: x + 3, clientY: y + 2 }));
   }, inside);
   await page.waitForFunction(() => window.app.screen.run, undefined, { timeout: 10_000 });
-  await page.waitForTimeout(300);
+  // A click that was not swallowed would be handled by now and stop the run again.
+  await animationFrames(page, 2);
   expect(await page.evaluate(() => window.app.screen.run)).toBe(true);
   // A mouse click acts on click; keyboard activation always acts.
   await page.click(".start-stop");
@@ -215,11 +223,22 @@ test("the rod swings with the beats, rests at 16° when stopped, and stays there
   expect(await angle()).toBe(16);
   await page.click(".start-stop");
   await page.waitForFunction(() => window.screenBeats.length >= 2, undefined, { timeout: 10_000 });
-  const seen = new Set<number>();
-  for (let i = 0; i < 12; i++) {
-    seen.add(await angle());
-    await page.waitForTimeout(45);
-  }
+  // The rod's angle over 36 animation frames, a little over one beat at 60 frames a second.
+  const seen = new Set(
+    await page.evaluate(
+      () =>
+        new Promise<number[]>((resolve) => {
+          const angles: number[] = [];
+          const sample = () => {
+            const matrix = new DOMMatrix(getComputedStyle(document.querySelector(".metronome-rod")!).transform);
+            angles.push(Math.round((Math.atan2(matrix.b, matrix.a) * 180) / Math.PI));
+            if (angles.length < 36) requestAnimationFrame(sample);
+            else resolve(angles);
+          };
+          requestAnimationFrame(sample);
+        }),
+    ),
+  );
   // 120 BPM: amplitude 22°, from end to end every beat.
   expect(Math.max(...seen) - Math.min(...seen)).toBeGreaterThan(20);
   expect(Math.max(...[...seen].map(Math.abs))).toBeLessThanOrEqual(22);

@@ -91,18 +91,30 @@ describe("buildPacket", () => {
   test("lays out level, grid, rows, arm and map", () => {
     const map: MapRow[] = [[0, 90, 2, 4, [[1.5, 60]]]];
     const song = pattern({ mute: true, volume: 0.5, map, groups: [2], tracks: [{ steps: [2, 1], sound: 1, gain: 1 }] });
-    const { grid, rows, map: mapRows, arm } = packSong(song);
-    expect(buildPacket(song)).toEqual([0, ...grid, 1, ...rows.flat(), ...arm, ...mapRows.flat()]);
+    expect(buildPacket(song)).toEqual([
+      0,
+      ...[1200, 2, 1, 1, 50, 0, 0, 1, 0, 0, 12345],
+      1,
+      ...[0, 1, 1, 1431655766, 1431655765],
+      ...[0, 4, 1600, 2, 0],
+      ...[0, 0, 900, 2, 4, 1],
+      ...[1, 0, 600, 0, 1, 500000000],
+    ]);
     expect(buildPacket(pattern({ volume: 0.3 }))?.[0]).toBe(0.3);
   });
 
   test("a setlist is its songs in order", () => {
+    const file = new URL("../../core/songs/default-pattern.json", import.meta.url);
+    const defaultSong = JSON.parse(readFileSync(file, "utf8")) as number[];
     const songs = [pattern({ bpm: 60 }), pattern({ bpm: 70, mute: true }), pattern({ bpm: 80 })];
-    const packet = buildPacket(defaultPattern(), songs);
-    expect(packet).toEqual(songs.flatMap((song) => buildPacket(song) ?? []));
-    expect(packet?.[0 * 23 + 1]).toBe(600);
-    expect(packet?.[1 * 23]).toBe(0);
-    expect(buildPacket(defaultPattern(), new Array<Pattern>(128).fill(defaultPattern()))).toHaveLength(128 * 23);
+    expect(buildPacket(defaultPattern(), songs)).toEqual([
+      ...[0.78, 600, ...defaultSong.slice(2)],
+      ...[0, 700, ...defaultSong.slice(2)],
+      ...[0.78, 800, ...defaultSong.slice(2)],
+    ]);
+    expect(buildPacket(defaultPattern(), new Array<Pattern>(128).fill(defaultPattern()))).toEqual(
+      new Array<number[]>(128).fill(defaultSong).flat(),
+    );
   });
 
   test.each<[string, Pattern, readonly Pattern[] | undefined]>([

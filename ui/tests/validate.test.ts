@@ -59,9 +59,46 @@ describe("validatePattern", () => {
     expect(() => validatePattern(value)).toThrow(new Error("invalid"));
   });
 
-  test("accepts the limits of every field", () => {
-    const edges = withFields({ bpm: 120.1, seed: 4294967295, ramp: -30, end: 100000, poly: "16:16", swing: 80 });
-    expect(validatePattern(edges)).toBe(edges);
+  const track = (steps: number[], sound = 0, gain = 0.9) => ({ steps, sound, gain });
+  const tracks = (count: number) => Array.from({ length: count }, () => track([2, 1, 1, 1]));
+  const grouped = (groups: number[]) => {
+    const length = groups.reduce((a, b) => a + b, 0);
+    return { groups, tracks: [track(Array.from({ length }, () => 1))] };
+  };
+  // Per range: its lowest and highest valid values, then the first invalid value on each side.
+  test.each<[string, Record<string, unknown>[], Record<string, unknown>[]]>([
+    ["bpm", [{ bpm: 10 }, { bpm: 120.1 }, { bpm: 400 }], [{ bpm: 9.9 }, { bpm: 400.1 }]],
+    ["limit", [{ limit: 10 }, { limit: 400 }], [{ limit: 9.9 }, { limit: 400.1 }]],
+    ["grouping sum", [grouped([1]), grouped([32]), grouped([16, 16])], [grouped([16, 17])]],
+    ["group count", [grouped(new Array<number>(32).fill(1))], [grouped(new Array<number>(33).fill(1))]],
+    ["den", [{ den: 1 }, { den: 32 }], [{ den: 0 }, { den: 64 }]],
+    ["unit", [{ unit: 0.5 }, { unit: 2 }], [{ unit: 0.25 }, { unit: 2.5 }]],
+    ["div", [{ div: 1 }, { div: 8 }], [{ div: 0 }, { div: 9 }]],
+    ["swing", [{ swing: 50 }, { swing: 80 }], [{ swing: 49 }, { swing: 81 }]],
+    ["count", [{ count: 0 }, { count: 4 }], [{ count: -1 }, { count: 5 }]],
+    ["poly a", [{ poly: "0:1" }, { poly: "16:1" }], [{ poly: "17:1" }]],
+    ["poly b", [{ poly: "3:1" }, { poly: "16:16" }], [{ poly: "3:0" }, { poly: "3:17" }]],
+    ["tracks", [{ tracks: tracks(1) }, { tracks: tracks(16) }], [{ tracks: tracks(0) }, { tracks: tracks(17) }]],
+    ["sound", [{ tracks: [track([2, 1, 1, 1], 0)] }, { tracks: [track([2, 1, 1, 1], 50)], sampleKey: key }],
+      [{ tracks: [track([2, 1, 1, 1], -1)] }, { tracks: [track([2, 1, 1, 1], 51)] }]],
+    ["gain", [{ tracks: [track([2, 1, 1, 1], 0, 0)] }, { tracks: [track([2, 1, 1, 1], 0, 1)] }],
+      [{ tracks: [track([2, 1, 1, 1], 0, -0.01)] }, { tracks: [track([2, 1, 1, 1], 0, 1.01)] }]],
+    ["step level", [{ tracks: [track([0, 0, 2, 2])] }], [{ tracks: [track([-1, 1, 1, 1])] }, { tracks: [track([2, 1, 1, 3])] }]],
+    ["gap", [{ gap: 0 }, { gap: 32 }], [{ gap: -1 }, { gap: 33 }]],
+    ["random", [{ random: 0 }, { random: 99 }], [{ random: -1 }, { random: 100 }]],
+    ["ramp", [{ ramp: -30 }, { ramp: 30 }], [{ ramp: -31 }, { ramp: 31 }]],
+    ["every", [{ every: 1 }, { every: 60 }], [{ every: 0 }, { every: 61 }]],
+    ["end", [{ end: 0 }, { end: 100000 }], [{ end: -1 }, { end: 100001 }]],
+    ["volume", [{ volume: 0 }, { volume: 1 }], [{ volume: -0.01 }, { volume: 1.01 }]],
+    ["seed", [{ seed: 0 }, { seed: 4294967295 }], [{ seed: -1 }, { seed: 4294967296 }]],
+  ])("%s: accepts its lowest and highest value and refuses the next ones", (_, accepted, refused) => {
+    for (const fields of accepted) {
+      const value = withFields(fields);
+      expect(validatePattern(value), JSON.stringify(fields)).toBe(value);
+    }
+    for (const fields of refused) {
+      expect(() => validatePattern(withFields(fields)), JSON.stringify(fields)).toThrow(new Error("invalid"));
+    }
   });
 
   const mapped = { map: [[0, 100, 3, 4], [4, 80, 4, 4, [[1.5, 90]]]] };
@@ -78,13 +115,17 @@ describe("validatePattern", () => {
     ["a score with a long title", { ...mapped, score: { ...score, title: "t".repeat(129) } }, "score"],
     ["a score with no order", { ...mapped, score: { ...score, order: [] } }, "score"],
     ["a score with measure 4096", { ...mapped, score: { ...score, order: [4096] } }, "score"],
+    ["a score with a 16385-bar order", { ...mapped, score: { ...score, order: new Array<number>(16385).fill(0) } }, "score"],
   ])("reports %s", (_, fields, word) => {
     expect(() => validatePattern(withFields(fields))).toThrow(new Error(word));
   });
 
-  test("accepts a map with accents and a score", () => {
+  test("accepts a map with accents and a score, at the limits of the score's fields", () => {
     const value = withFields({ ...mapped, accents: [[2, 1], [2, 2]], score, sampleKey: null });
     expect(validatePattern(value)).toBe(value);
+    const longest = { ...score, title: "t".repeat(128), order: new Array<number>(16384).fill(4095) };
+    const edges = withFields({ ...mapped, accents: [[1, 1, 1], new Array<number>(4).fill(1)], score: longest });
+    expect(validatePattern(edges)).toBe(edges);
   });
 
   test("the own click without a sample key becomes Wood I on a copy", () => {

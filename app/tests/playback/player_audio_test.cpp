@@ -84,12 +84,15 @@ TEST_F(PlayerAudioTest, SessionReportsStepsPositionsAndHealth) {
 
   const auto packets = feed.packets();
   uint64_t callbacks = 0;
+  uint32_t xruns = 0;
   double position = 0;
   for (const Received& r : packets) {
     const auto& p = r.packet;
     EXPECT_EQ(p["run"], 7);
-    EXPECT_EQ(p["missing"], 0);
-    EXPECT_EQ(p["xruns"], 0);
+    // The ring never overflows here, so only the sink's own xruns (a loaded machine has some) are
+    // missing, each reported once.
+    EXPECT_EQ(p["missing"].get<uint32_t>(), p["xruns"].get<uint32_t>() - xruns);
+    xruns = p["xruns"];
     EXPECT_TRUE(p["reason"].is_null());
     EXPECT_GE(p["callbacks"].get<uint64_t>(), callbacks);
     EXPECT_GE(p["position"].get<double>(), position);
@@ -160,23 +163,29 @@ TEST_F(PlayerAudioTest, HeartbeatsEveryQuarterSecondWithoutEvents) {
   ASSERT_EQ(start_audio(player, start_args(4, kSlow), feed.feed()), json(true));
   ASSERT_TRUE(feed.wait_until([](const auto& p) { return has_steps(p, 1); }, 5s));
   const size_t after_step = feed.packets().size();
-  ASSERT_TRUE(feed.wait_for_count(after_step + 6, 5s));
+  ASSERT_TRUE(feed.wait_for_count(after_step + 8, 5s));
   EXPECT_EQ(control_audio(player, control_args(4, kStop)), json(true));
 
   const auto packets = feed.packets();
+  std::vector<std::chrono::microseconds> gaps;
   for (size_t i = after_step; i < packets.size(); ++i) {
     SCOPED_TRACE(i);
     const auto& p = packets[i].packet;
     EXPECT_TRUE(p["events"].empty());
-    EXPECT_EQ(p["missing"], 0);
     EXPECT_TRUE(p["reason"].is_null());
     EXPECT_GT(p["position"].get<double>(), packets[i - 1].packet["position"].get<double>());
-    // Not sooner than a quarter second (timestamps here are taken just after the player's own),
-    // and not so late that one was skipped on an ordinary machine.
-    const auto gap = packets[i].at - packets[i - 1].at;
-    EXPECT_GE(gap, 240ms);
-    EXPECT_LT(gap, 1000ms);
+    // An xrun on a loaded machine is reported at once; only the others are heartbeats.
+    if (p["missing"] != 0) continue;
+    // Not sooner than a quarter second (timestamps here are taken just after the player's own).
+    const auto gap = std::chrono::duration_cast<std::chrono::microseconds>(packets[i].at - packets[i - 1].at);
+    EXPECT_GE(gap, 245ms);
+    gaps.push_back(gap);
   }
+  // And due at the next poll, 6 ms on. A thread that wakes late delays single heartbeats (up to
+  // 13 ms seen under a load of 13), so the bound, with room for a slower machine, is on the median.
+  ASSERT_GE(gaps.size(), 4u);
+  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+  EXPECT_LT(gaps[gaps.size() / 2], 280ms);
 }
 
 TEST_F(PlayerAudioTest, ArgumentsThatDoNotParseLeaveTheSessionPlaying) {

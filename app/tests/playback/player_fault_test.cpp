@@ -73,9 +73,11 @@ TEST_F(PlayerFaultTest, SilentDeviceEndsTheSessionAfterTwoSeconds) {
   wait_for_audio(feed);
   device->calling = false;
   ASSERT_TRUE(feed.wait_until(ended_by_failure, 8s));
+  // Two seconds after the last position change, seen within a poll of the last callback; wake-ups
+  // under load added at most 14 ms here, so a quarter second leaves room for a slower machine.
   const auto silent_for = feed.packets().back().at - device->last_call();
   EXPECT_GE(silent_for, 2s);
-  EXPECT_LT(silent_for, 4s);
+  EXPECT_LT(silent_for, 2250ms);
   // Until then the session carried on with heartbeats and no reason.
   const auto packets = feed.packets();
   EXPECT_TRUE(std::all_of(packets.begin(), packets.end() - 1,
@@ -146,8 +148,9 @@ TEST_F(PlayerFaultTest, OutputThatCannotStartAnswersFalseAndLeavesNoSession) {
 
 TEST_F(PlayerFaultTest, InterfaceGoneEndsTheSession) {
   FeedRecorder feed;
-  ASSERT_TRUE(start(1, feed));
+  // Closed before the start, so that no packet can be delivered before the close.
   feed.close();
+  ASSERT_TRUE(start(1, feed));
   ASSERT_TRUE(feed.wait_for_count(1, 5s));
   expect_session_over(player, feed, 1);
 }

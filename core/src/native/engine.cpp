@@ -96,9 +96,6 @@ bool veltano_volume(VeltanoStream* stream, float level) {
 
 size_t veltano_drain(VeltanoStream* stream, double* out, size_t max) {
   if (stream == nullptr || out == nullptr || max > VELTANO_DRAIN_MAX) return 0;
-  out[VELTANO_DRAIN_CLOCK] =
-      static_cast<double>(stream->published_clock.load(std::memory_order_acquire)) / 48000;
-  out[VELTANO_DRAIN_DONE] = stream->done.load(std::memory_order_acquire) ? 1.0 : 0.0;
   out[VELTANO_DRAIN_DROPPED] = max == 0 ? 0.0 : static_cast<double>(stream->events.take_dropped());
   size_t n = 0;
   veltano::Event event;
@@ -112,6 +109,11 @@ size_t veltano_drain(VeltanoStream* stream, double* out, size_t max) {
     row[VELTANO_FIELD_BPM] = event.bpm10 / 10.0;
     ++n;
   }
+  // Read after the events: render publishes its clock before its events, so the clock read here
+  // is at or past every event handed out.
+  out[VELTANO_DRAIN_CLOCK] =
+      static_cast<double>(stream->published_clock.load(std::memory_order_acquire)) / 48000;
+  out[VELTANO_DRAIN_DONE] = stream->done.load(std::memory_order_acquire) ? 1.0 : 0.0;
   out[VELTANO_DRAIN_COUNT] = static_cast<double>(n);
   return n;
 }

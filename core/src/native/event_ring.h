@@ -1,5 +1,7 @@
 // Single-producer, single-consumer ring of engine events. The render side pushes and never
-// waits: when the ring is full the event is counted as dropped instead.
+// waits: when the ring is full the event is counted as dropped instead. Pushed events become
+// visible to the drain side only at `publish`, which render calls after publishing its clock, so
+// that a drain never hands out an event from a render whose clock it has not seen.
 #pragma once
 
 #include <array>
@@ -25,15 +27,15 @@ class EventRing {
 
   // Render side.
   void push(const Event& event) {
-    const uint64_t at = write_.load(std::memory_order_relaxed);
-    const uint64_t next = (at + 1) % kSize;
+    const uint64_t next = (pending_ + 1) % kSize;
     if (next == read_.load(std::memory_order_acquire)) {
       dropped_.fetch_add(1, std::memory_order_relaxed);
       return;
     }
-    events_[at] = event;
-    write_.store(next, std::memory_order_release);
+    events_[pending_] = event;
+    pending_ = next;
   }
+  void publish() { write_.store(pending_, std::memory_order_release); }
 
   // Drain side.
   bool pop(Event& event) {
@@ -49,6 +51,7 @@ class EventRing {
   std::array<Event, kSize> events_{};
   std::atomic<uint64_t> read_{0};
   std::atomic<uint64_t> write_{0};
+  uint64_t pending_ = 0;  // render side only: where the next event goes
   std::atomic<uint64_t> dropped_{0};
 };
 

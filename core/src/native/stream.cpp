@@ -93,4 +93,5 @@ void VeltanoStream::render(float* out, size_t n) {
   }
   published_clock.store(clock, std::memory_order_release);
   if (finished) done.store(true, std::memory_order_release);
+  events.publish();
 }

@@ -3,6 +3,7 @@
 import type { StartOptions, Studio } from "../audio/studio";
 import type { Pattern, Track } from "../model/pattern";
 import type { PatchResult } from "../model/patternState";
+import type { ReadMeter } from "../lens/markingChange";
 import type { Preset } from "../storage/presets";
 import type { Settings } from "../storage/settings";
 import type { Texts } from "../screens/texts";
@@ -19,6 +20,7 @@ export interface AppOperations {
   edit(trackIndex: number, fields: Partial<Track>): PatchResult["status"];
   undo(): void;
   setTempo(bpm: number, record?: boolean): boolean;
+  applyReading(bpm: number, meter: ReadMeter | null): boolean;
   slower(): void;
   faster(): void;
   tap(): void;
@@ -56,6 +58,9 @@ export interface AppOperations {
   openSupport(kind: SupportKind): Promise<void>;
   share(): Promise<boolean>;
   installedVersion(): Promise<ShownVersion>;
+  loadScore(file: File): Promise<void>;
+  loadSample(index: number): Promise<void>;
+  clearScore(): void;
   exportClick(format: ClickFormat, bars: number): Promise<void>;
 }
 

@@ -1,4 +1,5 @@
 import { databaseConnection } from "./databaseConnection";
+import { contentKey } from "./contentKey";
 import { DATABASES } from "./keys";
 
 // Imported scores (under their SHA-256) and own click samples (under "pcm:" + SHA-256).
@@ -25,4 +26,11 @@ export async function getScore(key: string): Promise<string> {
 
 export async function putScore(key: string, text: string): Promise<void> {
   await transact("readwrite", (store) => store.put(text, key));
+}
+
+/** Keeps a score text under its content key and gives the key. */
+export async function keepScore(text: string): Promise<string> {
+  const key = await contentKey(text);
+  await putScore(key, text);
+  return key;
 }

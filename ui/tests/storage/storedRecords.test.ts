@@ -58,6 +58,32 @@ describe("settings", () => {
     );
   });
 
+  const pedals = (start: number, stop: number, next: number, previous: number) => ({ start, stop, next, previous });
+  // Per field: the values at its limits that are kept, and the first values beyond them that fall back.
+  test.each<[string, unknown[], unknown[]]>([
+    ["lang", ["en", "pt"], ["xx", 7]],
+    ["theme", ["Night"], ["Plaid", null]],
+    ["textSize", [100, 150], [120, 99, 151, "100"]],
+    ["showBeat", [true, false], ["yes", 1]],
+    ["instrument", ["Piano", "Voice"], ["Banjo"]],
+    ["minutes", [5, 30], [4, 15, 31]],
+    ["goal", [10, 400, 140.1], [9.9, 400.1, 140.05, "140"]],
+    ["accuracy", [50, 100], [49, 101, 90.5, "90"]],
+    ["a4", [415, 466, 440.5], [414.9, 466.1, 1e3, "440"]],
+    ["vibrate", [true], ["no"]],
+    ["headphones", [true], [0]],
+    ["pedals", [pedals(0, 119, 1, 2)], [pedals(0, 120, 1, 2), pedals(-1, 1, 2, 3), pedals(1, 1, 2, 3), pedals(1, 2, 3, 4.5)]],
+    ["intervals", [{ bpm: 100, bars: 8, times: 3, rest: 15 }], ["8", [8]]],
+  ])("stored %s keeps its limits and falls back beyond them", (field, kept, refused) => {
+    const readBack = (value: unknown): unknown => {
+      storage.setItem("veltano.settings", JSON.stringify({ [field]: value }));
+      return (loadSettings() as unknown as Record<string, unknown>)[field];
+    };
+    const fallback = (defaultSettings() as unknown as Record<string, unknown>)[field];
+    expect(kept.map(readBack)).toEqual(kept);
+    expect(refused.map(readBack)).toEqual(refused.map(() => fallback));
+  });
+
   test("damaged fields take their defaults, designs are normalised and unknown fields are carried", () => {
     const stored = {
       lang: "xx",

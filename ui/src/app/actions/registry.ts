@@ -2,10 +2,12 @@
 import type { Action, ActionName } from "../action";
 import { exportClick } from "./files";
 import { edit, faster, patch, setTempo, slower, tap, undo } from "./pattern";
+import { applyReading } from "./photo";
 import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, toggleLock } from "./screen";
 import { external, next, select, shift, shiftBack, stage } from "./setlist";
 import { setPresets, setSettings } from "./stored";
 import { installedVersion, openSupport, reviewPractice, reviewSwitch, setReviewEnabled, share } from "./support";
+import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 
@@ -14,6 +16,7 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   edit,
   undo,
   setTempo,
+  applyReading,
   slower,
   faster,
   tap,
@@ -51,5 +54,8 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   openSupport,
   share,
   installedVersion,
+  loadScore,
+  loadSample,
+  clearScore,
   exportClick,
 };
