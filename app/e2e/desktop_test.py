@@ -555,6 +555,44 @@ class InterruptedExport(unittest.TestCase):
             shutil.rmtree(home, ignore_errors=True)
 
 
+class ClickExport(unittest.TestCase):
+    """The rhythm editor's WAV export, rendered in the page and saved through the real save path."""
+
+    def test_editor_wav_export_saves_the_rendered_click(self):
+        home = tempfile.mkdtemp(prefix="veltano-e2e-click-")
+        path = os.path.join(home, "exports", "Veltano-click.wav")
+        os.makedirs(os.path.dirname(path))
+        app = App(home, [f"--automation-save-path={path}"])
+        try:
+            driver = app.driver
+            # Muted first: the export still carries the click at the pattern's volume.
+            for selector in [".sound-bar button[aria-pressed]", ".sound-bar button[aria-label='Rhythm editor']", ".click-export button"]:
+                deadline = time.monotonic() + 10
+                while not driver.execute("return document.querySelector(arguments[0]) !== null", selector):
+                    self.assertLess(time.monotonic(), deadline, f"{selector} did not appear")
+                    time.sleep(0.05)
+                found = driver.command("POST", "/element", {"using": "css selector", "value": selector})
+                driver.command("POST", f"/element/{next(iter(found.values()))}/click", {})
+            # Eight bars of 4/4 at 120 are 16 s: 1.5 MB, two chunks through the bridge.
+            size = 44 + 16 * 96000
+            deadline = time.monotonic() + 30
+            while not (os.path.exists(path) and os.path.getsize(path) == size):
+                self.assertLess(time.monotonic(), deadline, "no click.wav was saved")
+                time.sleep(0.05)
+            with open(path, "rb") as saved:
+                data = saved.read()
+            self.assertEqual((data[:4], data[8:16], data[36:40]), (b"RIFF", b"WAVEfmt ", b"data"))
+            samples = array.array("h", data[44:])
+            self.assertGreater(max(abs(x) for x in samples), 10000)
+            self.assertEqual(os.listdir(os.path.dirname(path)), ["Veltano-click.wav"])
+            self.assertTrue(driver.execute("return JSON.parse(localStorage.getItem('veltano.pattern')).mute"))
+            notice = driver.execute("return document.querySelector('[role=alert], .notice')?.textContent ?? ''")
+            self.assertNotIn("Could not complete", notice)
+        finally:
+            app.close()
+            shutil.rmtree(home, ignore_errors=True)
+
+
 class Storage(unittest.TestCase):
     def test_storage_survives_a_restart(self):
         home = tempfile.mkdtemp(prefix="veltano-e2e-storage-")

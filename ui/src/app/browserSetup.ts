@@ -1,9 +1,11 @@
 // The application as the page starts it: state read from storage, the page's window modes,
-// clock, focus and vibration, its rating requests and support links, and the audio controller
+// clock, focus and vibration, its saved files, its rating requests and support links, and the audio controller
 // over the web audio host.
 import { desktopBridge } from "../host/desktopBridge";
 import { Studio } from "../audio/studio";
 import { WebHost } from "../audio/webHost";
+import { loadEngine } from "../audio/engineLoader";
+import { exportDocument } from "../files/export";
 import { initialPatternState } from "../model/patternState";
 import { loadPattern } from "../storage/currentPattern";
 import { loadPresets } from "../storage/presets";
@@ -35,6 +37,8 @@ export function browserSetup(): AppSetup {
       scrollToTop: () => window.scrollTo(0, 0),
       vibrate: (ms) => void navigator.vibrate?.(ms),
       webRate: () => webContext?.sampleRate ?? null,
+      saveDocument: (name, content) => exportDocument(name, content, bridge),
+      engine: async () => (await loadEngine()).module,
       attentive: () => pageAttentive(document, navigator.onLine),
       review: review.scheduler,
       support: supportServices(bridge, review.host, navigator),

@@ -66,7 +66,11 @@ export interface AppOperations {
   loadScore(file: File): Promise<void>;
   loadSample(index: number): Promise<void>;
   clearScore(): void;
+  exportClick(format: ClickFormat, bars: number): Promise<void>;
 }
+
+/** The click of a pattern as rendered audio or as MIDI notes. */
+export type ClickFormat = "wav" | "midi";
 
 /** The version the settings show; a null version shows the built-in one. */
 export interface ShownVersion {

@@ -1,5 +1,6 @@
 // The outside world the actions reach besides the audio controller and the storage: window modes,
-// the page's clock, focus, scrolling and vibration, the rating requests and the support links.
+// the page's clock, focus, scrolling and vibration, saved files, the engine module, the rating
+// requests and the support links.
 // The browser's are in browserSetup.ts.
 import type { ReviewInfo } from "../review/reviewHost";
 import type { ReviewScheduler } from "../review/reviewScheduler";
@@ -23,6 +24,10 @@ export interface AppEffects {
   vibrate(ms: number): void;
   /** Sample rate of the web host's audio context, once it has one. */
   webRate(): number | null;
+  /** Saves a file as "Veltano-" + name: the desktop shell's save dialog, else a download. */
+  saveDocument(name: string, content: Blob): Promise<void>;
+  /** The web engine module, for rendering offline; fails with "audio engine unavailable". */
+  engine(): Promise<WebAssembly.Module>;
   /** The page is visible, has the focus and the browser is online. */
   attentive(): boolean;
   /** When to ask for a store rating; it hears the page's input itself. */

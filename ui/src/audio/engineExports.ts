@@ -1,4 +1,5 @@
 // The web engine module's exports (core.wasm), shared by the audio thread and the interface thread.
+import type { SongSections } from "../model/packet";
 
 export interface CoreExports {
   readonly memory: WebAssembly.Memory;
@@ -55,6 +56,30 @@ export const outputFrames = 2048;
 /** Values of one onset message: kind, time, four levels, ticket, 51 similarities. */
 export const onsetValues = 58;
 export const referenceValues = 80;
+
+const value = (values: readonly number[], index: number): number => values[index] ?? 0;
+
+/**
+ * Sets a song's pattern, rows, map and trainer values; the song takes effect at the next step.
+ * Indexed loops: this also runs on the audio thread when a setlist moves on.
+ */
+export function loadSong(core: CoreExports, song: SongSections): void {
+  const g = song.grid;
+  core.pattern(
+    value(g, 0), value(g, 1), value(g, 2), value(g, 3), value(g, 4), value(g, 5),
+    value(g, 6), value(g, 7), value(g, 8), value(g, 9), value(g, 10),
+  );
+  for (let r = 0; r < song.rows.length; r += 1) {
+    const row = song.rows[r] as number[];
+    core.track(value(row, 0), value(row, 1), value(row, 2), value(row, 3), value(row, 4));
+  }
+  for (let j = 0; j < song.map.length; j += 1) {
+    const row = song.map[j] as number[];
+    core.schedule(value(row, 0), value(row, 1), value(row, 2), value(row, 3), value(row, 4), value(row, 5));
+  }
+  const a = song.arm;
+  core.arm(value(a, 0), value(a, 1), value(a, 2), value(a, 3), value(a, 4));
+}
 
 /** Instantiates the module; it has no imports. */
 export function instantiateCore(module: WebAssembly.Module): CoreExports {

@@ -1,7 +1,10 @@
 // The application over the real reducer, actions, audio controller (on a recording web host and
 // an optional scripted native player), storage (in memory) and review scheduler (on a fake clock,
 // its record in fake-indexeddb); the window modes, the page's clock and focus and the desktop's
-// store and support answers are the test's.
+// store and support answers and the saved files are the test's; the engine module is the built
+// core.wasm.
+import { readFileSync } from "node:fs";
+import { coreWasmPath } from "../../coreWasm";
 import { createApplication } from "../../src/app/application";
 import { initialAppState } from "../../src/app/appState";
 import type { AppEffects, FocusTarget } from "../../src/app/effects";
@@ -17,6 +20,8 @@ import { reviewScheduler } from "../../src/review/reviewScheduler";
 import { reviewStorage } from "../../src/review/reviewStorage";
 import { MemoryStorage } from "../storage/memoryStorage";
 import { FakeClock, FakeHost, START } from "../review/reviewFixture";
+
+const engineModule = new WebAssembly.Module(readFileSync(coreWasmPath()));
 
 export interface TestOptions {
   readonly screen?: Partial<ScreenState>;
@@ -46,6 +51,8 @@ export function testApplication(options: TestOptions = {}) {
     linksOpen: true,
     /** Shared or copied addresses. */
     shared: [] as string[],
+    /** Files saved, as "Veltano-" is added to the name by the export. */
+    saved: [] as { name: string; content: Blob }[],
   };
   const reviewClock = new FakeClock(START);
   const store = new FakeHost(reviewClock);
@@ -62,6 +69,8 @@ export function testApplication(options: TestOptions = {}) {
     scrollToTop: () => undefined,
     vibrate: (ms) => void window.vibrations.push(ms),
     webRate: () => null,
+    saveDocument: async (name, content) => void window.saved.push({ name, content }),
+    engine: async () => engineModule,
     attentive: () => window.attentive,
     review: reviewScheduler({ policy: REVIEW_POLICY, storage: reviewStorage(), host: store, safe: () => window.calm, clock: reviewClock }),
     support: {

@@ -60,6 +60,11 @@ export class Renderer {
     });
   }
 
+  /** The same, as the tool's WAV file. */
+  async renderWav(name: string, packet: readonly number[], seconds: number): Promise<Uint8Array> {
+    return this.run(name, packet, seconds, false, async (base) => new Uint8Array(await readFile(`${base}.wav`)));
+  }
+
   private async run<T>(name: string, packet: readonly number[], seconds: number, samples: boolean, read: (base: string) => Promise<T>): Promise<T> {
     await this.acquire();
     const base = join(this.directory, name.replace(/[^\w.-]/g, "_"));

@@ -1,5 +1,6 @@
 // Every registered action, by name: the buttons, the window keys and the tests all go through here.
 import type { Action, ActionName } from "../action";
+import { exportClick } from "./files";
 import { edit, faster, patch, setTempo, slower, tap, undo } from "./pattern";
 import { applyReading } from "./photo";
 import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, toggleLock } from "./screen";
@@ -62,4 +63,5 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   loadScore,
   loadSample,
   clearScore,
+  exportClick,
 };

@@ -1,6 +1,6 @@
 // The song and setlist clock of the processor: configures songs into the engine module, renders the
 // click of each quantum in pieces, reports steps and moves a setlist on to its next song.
-import { builtInSlots, outputFrames, ownClickSlot, slotSamples, type CoreExports } from "../engineExports";
+import { builtInSlots, loadSong, outputFrames, ownClickSlot, slotSamples, type CoreExports } from "../engineExports";
 import { eventKind } from "../engineEvents";
 import type { SongConfig } from "../messages";
 import type { Reports } from "./reports";
@@ -8,8 +8,6 @@ import type { Reports } from "./reports";
 // One step per piece even at the shortest step the engine allows.
 const pieceFrames = 128;
 const ownClickAt = ownClickSlot * slotSamples;
-
-const value = (values: readonly number[], index: number): number => values[index] ?? 0;
 
 export class SongClock {
   /** Playing: a start enabled it; a stop or the end disabled it. */
@@ -102,25 +100,9 @@ export class SongClock {
     return -1;
   }
 
-  // Indexed loops: this also runs on the audio thread when a setlist moves on.
   private configure(song: SongConfig): void {
-    const core = this.core;
     if (song.clip) this.loadOwnClick(song.clip);
-    const g = song.grid;
-    core.pattern(
-      value(g, 0), value(g, 1), value(g, 2), value(g, 3), value(g, 4), value(g, 5),
-      value(g, 6), value(g, 7), value(g, 8), value(g, 9), value(g, 10),
-    );
-    for (let r = 0; r < song.rows.length; r += 1) {
-      const row = song.rows[r] as number[];
-      core.track(value(row, 0), value(row, 1), value(row, 2), value(row, 3), value(row, 4));
-    }
-    for (let j = 0; j < song.map.length; j += 1) {
-      const row = song.map[j] as number[];
-      core.schedule(value(row, 0), value(row, 1), value(row, 2), value(row, 3), value(row, 4), value(row, 5));
-    }
-    const a = song.arm;
-    core.arm(value(a, 0), value(a, 1), value(a, 2), value(a, 3), value(a, 4));
+    loadSong(this.core, song);
     // The engine multiplies in single precision; so does this.
     this.level = Math.fround(song.level ?? 1);
   }

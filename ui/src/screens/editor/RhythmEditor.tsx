@@ -1,5 +1,5 @@
 // The rhythm editor (the "editor" dialog and the card of the pro layout, titled "Studio"): grouping and denominator,
-// beat unit, subdivision, swing, polyrhythm, and every click track.
+// beat unit, subdivision, swing, polyrhythm, every click track, and the click's export.
 import { useState } from "preact/hooks";
 import { addedTrack, denominators, divChoices, fitSteps, swingChange, unitChoices, type Track } from "../../model/pattern";
 import { ChoiceField } from "../fields/choiceField";
@@ -11,6 +11,7 @@ import { meterChange } from "../rhythm/meterChange";
 import { playingStep } from "../rhythm/StepRow";
 import { groupingText, parseGrouping } from "./groupingText";
 import { POLY_OFF, polyChoices } from "./polyChoices";
+import { ClickExport } from "./ClickExport";
 import { ScoreSection } from "./ScoreSection";
 import { TempoRoute } from "./TempoRoute";
 import { TrackBlock } from "./TrackBlock";
@@ -123,6 +124,8 @@ export function RhythmEditor() {
 
       <ScoreSection />
       {pattern.map.length > 0 ? <TempoRoute t={t} pattern={pattern} /> : null}
+
+      <ClickExport />
     </div>
   );
 }

@@ -1,0 +1,29 @@
+// The pattern's click saved from the application: the file named by its format, the bytes of the
+// current pattern, and a failed export shown by the guard with nothing saved.
+import { describe, expect, test, vi } from "vitest";
+import { exportMidi } from "../../src/files/patternExport";
+import { testApplication } from "./testApplication";
+
+describe("click export", () => {
+  test("MIDI of the current pattern is saved as click.mid", async () => {
+    const { app, window, pattern } = testApplication({ pattern: { bpm: 97.5, groups: [3], tracks: [{ steps: [2, 0, 1], sound: 10, gain: 1 }] } });
+    await app.act.exportClick("midi", 3);
+    expect(window.saved.map(({ name, content }) => [name, content.type])).toEqual([["click.mid", "audio/midi"]]);
+    expect(new Uint8Array(await window.saved[0]!.content.arrayBuffer())).toEqual(exportMidi(pattern(), 3));
+  });
+
+  test("WAV of the current pattern is saved as click.wav, two bars at 120 lasting 4 s", async () => {
+    const { app, window } = testApplication({ pattern: { mute: true } });
+    await app.act.exportClick("wav", 2);
+    expect(window.saved.map(({ name, content }) => [name, content.type, content.size])).toEqual([["click.wav", "audio/wav", 44 + 4 * 96000]]);
+  });
+
+  test("a render past five minutes fails under the guard: the error text, the word in the console, no file", async () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const { app, window, screen } = testApplication({ pattern: { bpm: 10 } });
+    await app.act.guard(() => app.act.exportClick("wav", 128));
+    expect([window.saved, screen().notice]).toEqual([[], "Could not complete that action. Check the file or permission."]);
+    expect(warn).toHaveBeenCalledWith("Error", "5 min");
+    warn.mockRestore();
+  });
+});
