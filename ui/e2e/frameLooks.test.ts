@@ -50,6 +50,7 @@ async function layoutFaults(page: Page): Promise<{ overlaps: string[]; overflow:
   }, CONTROLS);
 }
 
+// Three themes by every size and layout: the longest walk of the suite, so it has its own time limit.
 test("every layout in every size and theme: screenshots, no overlap, no sideways overflow", async () => {
   for (const theme of THEMES) {
     for (const [width, height] of SIZES) {
@@ -74,7 +75,7 @@ test("every layout in every size and theme: screenshots, no overlap, no sideways
       await page.close();
     }
   }
-});
+}, 240_000);
 
 test("each layout passes the accessibility audit in each theme, stopped and running, with a dialog open", async () => {
   for (const theme of THEMES) {
