@@ -74,7 +74,9 @@ async function accuracy(page: Page, name: string, list: Case[]): Promise<void> {
   let wrongTempo = 0;
   let failures = 0;
   const missed = new Map<string, number>();
-  for (const c of list) {
+  // Page index, what was printed and what was read, so a miss can be drawn again and traced.
+  const missList: string[] = [];
+  for (const [index, c] of list.entries()) {
     const outcome = await page.evaluate((s) => window.lens.read(s), c.scene);
     const reading = "reading" in outcome ? outcome.reading : { bpm: null, meter: null };
     if (!("reading" in outcome)) failures++;
@@ -84,6 +86,7 @@ async function accuracy(page: Page, name: string, list: Case[]): Promise<void> {
     if (reading.bpm !== c.bpm && c.scene.tempo) {
       const key = `${c.scene.tempo.kind} in ${c.scene.tempo.font.replace("FONT ", "")}`;
       missed.set(key, (missed.get(key) ?? 0) + 1);
+      missList.push(`#${index} ${key} ${c.bpm ?? "-"}→${reading.bpm ?? "-"}`);
     }
     if (meter === c.meter) meterRight++;
     if (c.bpm === null) {
@@ -97,6 +100,7 @@ async function accuracy(page: Page, name: string, list: Case[]): Promise<void> {
       `a tempo reported where none is printed: ${invented} of ${unprinted}; a wrong tempo reported: ${wrongTempo}; ` +
       `retry shown: ${failures}; tempo misses: ${JSON.stringify(Object.fromEntries(missed))}`,
   );
+  console.log(`${name} tempo misses by page (printed→read): ${missList.join("; ") || "none"}`);
 }
 
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? Number.NaN;
