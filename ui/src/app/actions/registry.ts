@@ -1,9 +1,9 @@
 // Every registered action, by name: the buttons, the window keys and the tests all go through here.
 import type { Action, ActionName } from "../action";
 import { edit, faster, patch, setTempo, slower, tap, undo } from "./pattern";
-import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, toggleLock } from "./screen";
+import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, takeNoticeOffer, toggleLock } from "./screen";
 import { external, next, select, shift, shiftBack, stage } from "./setlist";
-import { setPresets, setSettings } from "./stored";
+import { removePreset, setPresets, setSettings } from "./stored";
 import { gradeTap, start, stop, transport } from "./transport";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 
@@ -34,9 +34,11 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   modal,
   closeDialog,
   notice,
+  takeNoticeOffer,
   guard,
   setSettings,
   setPresets,
+  removePreset,
   select,
   next,
   shift,
