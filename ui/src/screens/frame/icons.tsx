@@ -9,7 +9,7 @@ const PATHS = {
   mini: "M4 5h16v14H4zM12 12h6v5h-6z",
   expand: "M4 9V4h5M20 9V4h-5M4 15v5h5M20 15v5h-5",
   mic: "M12 3a3 3 0 0 1 3 3v6a3 3 0 0 1-6 0V6a3 3 0 0 1 3-3Zm-6 9a6 6 0 0 0 12 0M12 18v3",
-  stage: "M9 3h6v3H9zM9 6l-4 11m10-11 4 11M5 17a7 2.5 0 0 0 14 0 7 2.5 0 0 0-14 0",
+  stage: "M3 5 6 2l4 4-3 3ZM10 6 21 18.5M7 9l4 9.5M11 18.5a5 2 0 0 0 10 0 5 2 0 0 0-10 0",
   jewel: "M6 4h12l3 5-9 11L3 9l3-5Zm-3 5h18M9 4l3 16 3-16",
   sound: "M4 9h4l5-4v14l-5-4H4V9Zm13 0a4 4 0 0 1 0 6",
   muted: "M4 9h4l5-4v14l-5-4H4V9Zm12 0 5 6m0-6-5 6",
