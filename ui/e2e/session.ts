@@ -30,8 +30,14 @@ export interface BrowserSession {
 /** What the session's server serves: the built dist/, or the sources. */
 export type Served = "built" | "sources";
 
+/** What a session's browser runs with beside its defaults. */
+export interface BrowserOptions {
+  /** Variables laid over the test's environment, as a fontconfig file that hides the system's fonts. */
+  readonly env?: Readonly<Record<string, string>>;
+}
+
 // A headless Chromium on a fresh profile; `close` also removes the profile.
-async function launchChromium(): Promise<{ context: BrowserContext; close(): Promise<void> }> {
+async function launchChromium(options: BrowserOptions): Promise<{ context: BrowserContext; close(): Promise<void> }> {
   const profile = mkdtempSync(join(tmpdir(), "veltano-chromium-"));
   const args = [
     "--headless",
@@ -49,6 +55,7 @@ async function launchChromium(): Promise<{ context: BrowserContext; close(): Pro
     headless: true,
     args,
     chromiumSandbox: process.getuid?.() !== 0,
+    ...(options.env ? { env: { ...process.env, ...options.env } } : {}),
   });
   return {
     context,
@@ -82,11 +89,11 @@ async function serve(served: Served): Promise<{ address: ReturnType<Server["addr
 }
 
 /** A Chromium session on a new server of `served`; `close` stops both. */
-export async function openSession(served: Served): Promise<BrowserSession> {
+export async function openSession(served: Served, options: BrowserOptions = {}): Promise<BrowserSession> {
   const server = await serve(served);
   const address = server.address;
   if (!address || typeof address === "string") throw new Error("the test server has no port");
-  const browser = await launchChromium();
+  const browser = await launchChromium(options);
   return {
     context: browser.context,
     baseUrl: `http://127.0.0.1:${address.port}/`,
@@ -104,14 +111,14 @@ export type TestSession = Pick<BrowserSession, "context" | "baseUrl">;
  * The session of one test file: opened before its tests, closed after them. Call it at the top of
  * the file; its fields can be read once the tests (or later `beforeAll` hooks) run.
  */
-export function fileSession(served: Served): TestSession {
+export function fileSession(served: Served, options: BrowserOptions = {}): TestSession {
   let open: BrowserSession | null = null;
   const current = (): BrowserSession => {
     if (!open) throw new Error("the browser session is not open yet");
     return open;
   };
   beforeAll(async () => {
-    open = await openSession(served);
+    open = await openSession(served, options);
   });
   afterAll(async () => {
     await open?.close();
