@@ -102,9 +102,11 @@ test("Tab reaches every control of each layout, and the sliders take their keys"
     await showLayout(page, view);
     await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
     const expected = await page.evaluate((selector) => {
+      // Controls that keep their place hidden and inert (the tap pad while stopped) are out of reach.
       const all = [...document.querySelectorAll<HTMLElement>(selector)].filter((element) => {
         const box = element.getBoundingClientRect();
-        return box.width > 0 && !(element as HTMLButtonElement).disabled && element.tabIndex >= 0;
+        const shown = box.width > 0 && getComputedStyle(element).visibility !== "hidden" && !element.closest("[inert]");
+        return shown && !(element as HTMLButtonElement).disabled && element.tabIndex >= 0;
       });
       all.forEach((element, index) => (element.dataset["reach"] = String(index)));
       return all.length;

@@ -188,9 +188,12 @@ describe("a 32-step bar's lamps wrap between its beat groups", () => {
   }
 });
 
-// Text nodes of visible buttons and labels whose words run over more than one line.
-function brokenWords(page: Page): Promise<string[]> {
-  return page.evaluate(() => {
+// Words of visible buttons and labels that run over more than one line. Words are the language's
+// own (Thai and Japanese write them without spaces); a break between two of them is a line break.
+function brokenWords(page: Page, lang: string): Promise<string[]> {
+  return page.evaluate(async (lang) => {
+    await document.fonts.ready;
+    const words = new Intl.Segmenter(lang, { granularity: "word" });
     const broken: string[] = [];
     for (const element of document.querySelectorAll("button, label, .tab span")) {
       const box = element.getBoundingClientRect();
@@ -198,17 +201,18 @@ function brokenWords(page: Page): Promise<string[]> {
       const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
       for (let node = walker.nextNode(); node; node = walker.nextNode()) {
         const text = node.textContent ?? "";
-        for (const match of text.matchAll(/\S+/g)) {
+        for (const word of words.segment(text)) {
+          if (!word.isWordLike) continue;
           const range = document.createRange();
-          range.setStart(node, match.index);
-          range.setEnd(node, match.index + match[0].length);
+          range.setStart(node, word.index);
+          range.setEnd(node, word.index + word.segment.length);
           const lines = new Set([...range.getClientRects()].filter((rect) => rect.width > 0).map((rect) => Math.round(rect.top)));
-          if (lines.size > 1) broken.push(match[0]);
+          if (lines.size > 1) broken.push(word.segment);
         }
       }
     }
     return broken;
-  });
+  }, lang);
 }
 
 test("no label breaks inside a word, in any of the twenty languages, on the main, full-screen and stage screens", async () => {
@@ -220,7 +224,7 @@ test("no label breaks inside a word, in any of the twenty languages, on the main
         await page.evaluate(() => window.app.setView("pendulum"));
         await page.evaluate((view) => window.app.setView(view), view);
         await page.waitForFunction((view) => window.app.screen.view === view, view);
-        const words = await brokenWords(page);
+        const words = await brokenWords(page, code);
         if (words.length > 0) found.push({ code, textSize, view, words });
       }
       await page.close();
