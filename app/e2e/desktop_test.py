@@ -136,6 +136,7 @@ class DesktopApp(unittest.TestCase):
         self.assertEqual(self.invoke("review_info", {}), ("ok", None))
         self.assertEqual(self.invoke("request_review", {}), ("ok", False))
         self.assertEqual(self.invoke("open_support", {"action": "nothing"}), ("ok", False))
+        self.assertEqual(self.invoke("open_support", {"action": "rate"}), ("ok", False))
         self.assertEqual(self.invoke("instrument_midi", {"request": {"action": "list"}, "events": None}),
                          ("error", None))
         kind, text = self.invoke("Review_info", {})
@@ -309,6 +310,19 @@ class DesktopApp(unittest.TestCase):
         time.sleep(0.3)
         silent, _ = null_sink_peak(0.5)
         self.assertLess(silent, 1e-4, "stop silences the native player")
+
+    def test_settings_end_with_the_unpackaged_version_line_and_no_review_switch(self):
+        self.wait_for("return document.querySelector('.start-stop') !== null;", True, seconds=10)
+        self.click('button[aria-label="Settings"]')
+        try:
+            line = "return document.querySelector('.settings-version')?.textContent ?? null;"
+            self.assertEqual(self.wait_for(line, "Veltano 0.14.4 · KESTU · Beta", seconds=10), "Veltano 0.14.4 · KESTU · Beta")
+            switches = self.driver.execute(
+                "return [...document.querySelectorAll('.settings [role=switch]')].map((s) => s.closest('label').textContent);")
+            self.assertEqual(switches, ["Using headphones", "Haptics"])
+        finally:
+            self.click('.dialog-head button')
+        self.assertEqual(self.wait_for("return document.querySelector('.settings') === null;", True), True)
 
     def test_keys_f_and_m_switch_the_window_modes(self):
         size = "return [innerWidth, innerHeight];"

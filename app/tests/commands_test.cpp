@@ -206,6 +206,7 @@ TEST_F(Dispatch, StoreCommands) {
   EXPECT_EQ(call("open_support", json{{"action", "support"}}).value, true);
   EXPECT_EQ(call("open_support", json{{"action", "feedback"}}).value, true);
   EXPECT_EQ(call("open_support", json{{"action", "Support"}}).value, false);
+  EXPECT_EQ(call("open_support", json{{"action", "rate"}}).value, false);
   EXPECT_EQ(links.opened, (std::vector<std::string>{"mailto:help@example.org?subject=Veltano%20Support",
                                                     "mailto:help@example.org?subject=Veltano%20Feedback"}));
 }

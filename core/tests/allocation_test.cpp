@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
+#include "analysis/attacks.h"
 #include "rendered_stream.h"
+#include "signals.h"
 #include "song_packet.h"
 
 namespace {
@@ -65,6 +68,38 @@ TEST(Allocation, RenderAllocatesNothing) {
     veltano_drain(stream.get(), drained.data(), 128);
   }
   EXPECT_EQ(allocations.load() - before, 0u);
+}
+
+class CountedOnsets final : public analysis::OnsetHost {
+ public:
+  double ticket() const override { return 3; }
+  void post(const analysis::OnsetMessage&) override { ++count; }
+  size_t count = 0;
+};
+
+TEST(Allocation, ListeningAllocatesNothing) {
+  using analysis::Instrument;
+  const auto bank = testing::bank_at(96000);
+  testing::Signal signal(96000, 6);
+  for (int i = 0; i < 10; ++i) {
+    signal.click(0.3 + 0.55 * i, bank, static_cast<size_t>(5 * i), 0.4);
+    signal.tone(0.5 + 0.55 * i, 196, 0.3, 10, 6, 0.001).noise(0.75 + 0.55 * i, 0.02, 20, 0.05);
+  }
+  auto attacks =
+      std::make_unique<analysis::Attacks>(analysis::Bank(bank.data(), kBankSamples), 96000);
+  CountedOnsets host;
+
+  const size_t before = allocations.load();
+  for (const Instrument instrument : {Instrument::kPiano, Instrument::kGuitar, Instrument::kViolin,
+                                      Instrument::kDrums, Instrument::kBass}) {
+    attacks->reset(instrument, 0);
+    for (size_t f = 0; f + 128 <= signal.samples.size(); f += 128) {
+      attacks->consume(std::span(signal.samples.data() + f, 128), host, f / 96000.0);
+      if (f == 96000) attacks->prepare(analysis::Bank(bank.data(), kBankSamples));
+    }
+  }
+  EXPECT_EQ(allocations.load() - before, 0u);
+  EXPECT_GT(host.count, 50u) << "the signal has onsets for every class";
 }
 
 }  // namespace

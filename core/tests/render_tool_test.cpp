@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -56,6 +57,15 @@ std::string read_all(const std::string& path) {
   return text.str();
 }
 
+// The file's SHA-256 in hex, from coreutils, so a digest can be checked by hand the same way.
+std::string sha256(const std::string& path) {
+  const std::string command = "sha256sum '" + path + "'";
+  std::unique_ptr<FILE, decltype(&::pclose)> pipe(::popen(command.c_str(), "r"), &::pclose);
+  char digest[65] = {};
+  if (!pipe || std::fread(digest, 1, 64, pipe.get()) != 64) return "sha256sum failed on " + path;
+  return digest;
+}
+
 TEST_F(RenderTool, RendersTheDefaultPatternToWavAndEvents) {
   const std::string packet = std::string(VELTANO_SOURCE_DIR) + "/core/songs/default-pattern.json";
   const ToolRun result = run("--packet " + packet + " --seconds 2.25 --out " + path("click.wav") +
@@ -85,6 +95,43 @@ TEST_F(RenderTool, StopsWhereAFinishedStreamEnds) {
   EXPECT_EQ(read_all(path("one-bar.wav")).size(), 44u + 2 * 96000);
   const auto events = nlohmann::json::parse(read_all(path("events.json")))["events"];
   EXPECT_EQ(events.back(), nlohmann::json::parse("[2, 2.0, 0, 0, 0.0, 0.0]"));
+}
+
+// Digests of what the tool wrote before its output path was rebuilt for speed: every byte of the
+// WAV, the events and the raw samples must stay the same. Heavy song: past two 1 MiB blocks.
+TEST_F(RenderTool, OutputBytesStayTheSameForEverySong) {
+  struct Case {
+    std::string song;
+    std::string arguments;
+    std::string wav, events, samples;  // SHA-256
+  };
+  const Case cases[] = {
+      {"default-pattern", "--seconds 3.7",
+       "36d876bc185822849ca57004c7681df238e468423face3ca1ab113667e4f2a04",
+       "412ba6ae57f5dddd02711210340959e7ff4db1fd74f3b3124655a73881d1408b",
+       "4657a130a57921e1a6a664ee2af9140df6b25a3e7436d3da0a01e9adeac6b24e"},
+      {"heavy-song", "--seconds 25 --volume 0.5",
+       "578393d3e7cc3b19fcb6a0dec390b2a75989477fee9633d9c6df7bcd9c1dd01e",
+       "0b56195c6a4de281db8df0fee799bf65538007d675b6790f9f2600dd77e6fe4e",
+       "e56dbe89be30952945259ad283eeabd9f1dac4d90c6826d739399cecd6068e8a"},
+      {"densest-song", "--seconds 6 --limit 3",
+       "412bb1da61493634e400ac88ddc1343d5c57559b9f7c881ebb5ca852fc4d6829",
+       "194968558279937bf47c35e1e1b1a7862f9f30ec2c7ea0d0c134eb42f813cd4e",
+       "f67e7296eb0cf106973faa6fbfe4ad61ef4cc3d7e194772a4647d7ca96431ff3"},
+  };
+  for (const Case& c : cases) {
+    const std::string packet = std::string(VELTANO_SOURCE_DIR) + "/core/songs/" + c.song + ".json";
+    const std::string common = "--packet " + packet + " " + c.arguments;
+    ToolRun result = run(common + " --out " + path("alone.wav"));
+    ASSERT_EQ(result.status, 0) << c.song << ": " << result.errors;
+    result = run(common + " --out " + path("click.wav") + " --events " + path("events.json") +
+                 " --samples " + path("samples.f32"));
+    ASSERT_EQ(result.status, 0) << c.song << ": " << result.errors;
+    EXPECT_EQ(sha256(path("alone.wav")), c.wav) << c.song;
+    EXPECT_EQ(sha256(path("click.wav")), c.wav) << c.song;
+    EXPECT_EQ(sha256(path("events.json")), c.events) << c.song;
+    EXPECT_EQ(sha256(path("samples.f32")), c.samples) << c.song;
+  }
 }
 
 TEST_F(RenderTool, BadInputIsRefusedWithStatusTwoAndNothingWritten) {

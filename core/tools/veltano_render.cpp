@@ -2,13 +2,17 @@
 // the engine, the way the player does, and optionally writes the drained events as JSON and
 // the engine's own float samples.
 // Exit status 2 for bad input (nothing is written), 1 when writing fails.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
-#include <nlohmann/json.hpp>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
-#include "output_file.h"
+#include "block_file.h"
+#include "events_file.h"
 #include "packet_file.h"
 #include "render_options.h"
 #include "veltano/engine.h"
@@ -27,17 +31,15 @@ int fail(int status, const std::string& message) {
   return status;
 }
 
-// Drains every pending event into rows of [kind, time, bar, beat, span, bpm]; returns done.
-bool drain(VeltanoStream* stream, std::vector<double>& buffer, nlohmann::json& rows,
-           uint64_t& dropped) {
-  const size_t n = veltano_drain(stream, buffer.data(), VELTANO_DRAIN_MAX);
+// Drains every pending event, into the events file when there is one; returns done.
+bool drain(VeltanoStream* stream, double* buffer, EventsFile* events, uint64_t& dropped) {
+  const size_t n = veltano_drain(stream, buffer, VELTANO_DRAIN_MAX);
   dropped += static_cast<uint64_t>(buffer[VELTANO_DRAIN_DROPPED]);
-  for (size_t i = 0; i < n; ++i) {
-    const double* event = buffer.data() + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * i;
-    rows.push_back({static_cast<int64_t>(event[VELTANO_FIELD_KIND]), event[VELTANO_FIELD_TIME],
-                    static_cast<int64_t>(event[VELTANO_FIELD_BAR]),
-                    static_cast<int64_t>(event[VELTANO_FIELD_BEAT]), event[VELTANO_FIELD_SPAN],
-                    event[VELTANO_FIELD_BPM]});
+  if (events) {
+    for (size_t i = 0; i < n; ++i) {
+      events->add(std::span<const double, VELTANO_DRAIN_EVENT>(
+          buffer + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * i, VELTANO_DRAIN_EVENT));
+    }
   }
   return buffer[VELTANO_DRAIN_DONE] == 1.0;
 }
@@ -64,13 +66,14 @@ int main(int argc, char** argv) {
 
   try {
     WavFile wav(options.out_path);
-    std::optional<OutputFile> events;
+    std::optional<EventsFile> events;
     if (options.events_path) events.emplace(*options.events_path);
-    std::optional<OutputFile> raw;
+    std::optional<BlockFile<float>> raw;
     if (options.samples_path) raw.emplace(*options.samples_path);
-    nlohmann::json rows = nlohmann::json::array();
     uint64_t dropped = 0;
-    std::vector<double> drained(VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * VELTANO_DRAIN_MAX);
+    // Left uninitialised: only the part a drain writes ever becomes resident.
+    const auto drained = std::make_unique_for_overwrite<double[]>(
+        VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * VELTANO_DRAIN_MAX);
     std::vector<float> piece(kPieceFrames);
 
     const auto total = static_cast<uint64_t>(std::llround(options.seconds * kRate));
@@ -79,19 +82,17 @@ int main(int argc, char** argv) {
     while (rendered < total && !done) {
       const size_t n = static_cast<size_t>(std::min<uint64_t>(kPieceFrames, total - rendered));
       veltano_render(stream.get(), piece.data(), n);
-      done = drain(stream.get(), drained, rows, dropped);
+      done = drain(stream.get(), drained.get(), events ? &*events : nullptr, dropped);
       // A finished stream's clock marks its last frame; the rest of the piece is padding.
       const size_t keep = done ? static_cast<size_t>(std::llround(drained[0] * kRate) -
                                                      static_cast<int64_t>(rendered))
                                : n;
-      wav.append(std::span(piece.data(), keep));
-      if (raw) raw->write({reinterpret_cast<const char*>(piece.data()), keep * sizeof(float)});
+      const std::span<const float> kept(piece.data(), keep);
+      wav.append(kept);
+      if (raw) raw->append(kept);
       rendered += n;
     }
-    if (events) {
-      events->write(nlohmann::json{{"events", rows}, {"dropped", dropped}}.dump() + "\n");
-      events->commit();
-    }
+    if (events) events->commit(dropped);
     if (raw) raw->commit();
     wav.commit();
   } catch (const std::runtime_error& error) {

@@ -1,9 +1,14 @@
 #include "wav_file.h"
 
-#include <algorithm>
+#include <bit>
+
+#include "pcm16.h"
 
 namespace veltano::render_tool {
 namespace {
+
+// Samples go out as they lie in memory, and WAV data is little-endian.
+static_assert(std::endian::native == std::endian::little);
 
 void put_u32(std::string& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
@@ -32,22 +37,15 @@ std::string wav_header(uint32_t samples) {
   return out;
 }
 
-WavFile::WavFile(std::string path) : file_(std::move(path)) { file_.write(wav_header(0)); }
+WavFile::WavFile(std::string path) : file_(std::move(path), wav_header(0)) {}
 
 void WavFile::append(std::span<const float> samples) {
-  std::string bytes;
-  bytes.reserve(samples.size() * 2);
-  for (float sample : samples) {
-    const float scaled = std::clamp(32767.0f * sample, -32768.0f, 32767.0f);
-    put_u16(bytes, static_cast<uint16_t>(static_cast<int16_t>(scaled)));  // truncates
-  }
-  file_.write(bytes);
+  file_.append(samples, to_pcm16);
   samples_ += samples.size();
 }
 
 void WavFile::commit() {
-  file_.write_at_start(wav_header(static_cast<uint32_t>(samples_)));
-  file_.commit();
+  file_.commit(wav_header(static_cast<uint32_t>(samples_)));
 }
 
 }  // namespace veltano::render_tool

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "output_file.h"
+#include "block_file.h"
 
 namespace veltano::render_tool {
 
@@ -13,13 +13,13 @@ class WavFile {
  public:
   explicit WavFile(std::string path);
 
-  // Engine samples become truncation of 32767 × value.
+  // Engine samples become truncation of 32767 × value, clipped to 16 bits.
   void append(std::span<const float> samples);
   // Writes the final header and moves the file over its target.
   void commit();
 
  private:
-  OutputFile file_;
+  BlockFile<int16_t> file_;
   uint64_t samples_ = 0;
 };
 

@@ -106,6 +106,7 @@ test("the settings dialog stores each choice as the whole record and shows the v
   await page.getByRole("button", { name: /Instrument|Instrumenten/ }).click();
   await page.getByRole("button", { name: "Digital" }).click();
   expect(await page.evaluate(() => window.dialogCalls)).toEqual([["collection"], ["layout", "digital"]]);
+  await page.getByText("Veltano 0.14.4 · KESTU · Beta").waitFor();
   expect(await page.getByText("Veltano 0.14.4 · KESTU · Beta").count()).toBe(1);
   await page.close();
 });

@@ -197,6 +197,7 @@ describe("the native host over the desktop bridge", () => {
         channels.push(onMessage);
         return `channel:${channels.length}`;
       },
+      version: () => Promise.resolve("0.14.4"),
     };
     return { bridge, calls, channels };
   }

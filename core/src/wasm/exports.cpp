@@ -9,6 +9,7 @@
 #include "lib/conversions.h"
 #include "lib/song_fields.h"
 #include "lib/transport.h"
+#include "wasm/module_bank.h"
 
 #define EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -21,7 +22,7 @@ constexpr double kMinRate = 16000;
 constexpr double kMaxRate = 192000;
 
 Transport transport;
-std::array<float, veltano::kBankSamples> bank;
+auto& bank = veltano::wasm::module_bank;
 std::array<float, kOutputFrames> pcm;
 
 double word(int32_t value) { return static_cast<uint32_t>(value); }

@@ -1,5 +1,6 @@
 // The application as the page starts it: state read from storage, the page's window modes,
-// clock, focus and vibration, and the audio controller over the web audio host.
+// clock, focus and vibration, its rating requests and support links, and the audio controller
+// over the web audio host.
 import { desktopBridge } from "../host/desktopBridge";
 import { Studio } from "../audio/studio";
 import { WebHost } from "../audio/webHost";
@@ -8,20 +9,25 @@ import { loadPattern } from "../storage/currentPattern";
 import { loadPresets } from "../storage/presets";
 import { loadSettings } from "../storage/settings";
 import { modelFromQuery } from "../screens/collection/designModelQuery";
+import { pageReview } from "../review/pageReview";
+import { pageAttentive } from "../review/safeMoment";
 import type { AppSetup } from "./application";
 import { initialAppState } from "./appState";
 import { initialScreen } from "./screenState";
+import { supportServices } from "./supportServices";
 import { askMini, askRecital } from "./windowRequests";
 
 export function browserSetup(): AppSetup {
   let webContext: AudioContext | null = null;
+  const bridge = desktopBridge();
+  const review = pageReview(bridge);
   // An address naming a model opens the collection on it.
   const screen = modelFromQuery(window.location.search) === null ? initialScreen : { ...initialScreen, dialog: "boutique" as const };
   return {
     state: initialAppState(initialPatternState(loadPattern()), loadSettings(), loadPresets(), screen),
     document,
     effects: {
-      desktop: desktopBridge() !== null,
+      desktop: bridge !== null,
       askMini,
       askRecital,
       now: () => performance.now() / 1000,
@@ -29,6 +35,9 @@ export function browserSetup(): AppSetup {
       scrollToTop: () => window.scrollTo(0, 0),
       vibrate: (ms) => void navigator.vibrate?.(ms),
       webRate: () => webContext?.sampleRate ?? null,
+      attentive: () => pageAttentive(document, navigator.onLine),
+      review: review.scheduler,
+      support: supportServices(bridge, review.host, navigator),
     },
     studio: (updates) =>
       new Studio({

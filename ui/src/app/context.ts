@@ -3,9 +3,11 @@
 import type { StartOptions, Studio } from "../audio/studio";
 import type { Pattern, Track } from "../model/pattern";
 import type { PatchResult } from "../model/patternState";
+import type { ReadMeter } from "../lens/markingChange";
 import type { Preset } from "../storage/presets";
 import type { Settings } from "../storage/settings";
 import type { Texts } from "../screens/texts";
+import type { SupportKind } from "./effects";
 import type { ExternalEvent } from "./externalControl";
 import type { PracticeState } from "./practiceSeam";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
@@ -24,6 +26,7 @@ export interface AppOperations {
   edit(trackIndex: number, fields: Partial<Track>): PatchResult["status"];
   undo(): void;
   setTempo(bpm: number, record?: boolean): boolean;
+  applyReading(bpm: number, meter: ReadMeter | null): boolean;
   slower(): void;
   faster(): void;
   tap(): void;
@@ -57,6 +60,21 @@ export interface AppOperations {
   shiftBack(): void;
   stage(index?: number): void;
   external(event: ExternalEvent): void;
+  reviewPractice(): Promise<void>;
+  reviewSwitch(): Promise<boolean | null>;
+  setReviewEnabled(on: boolean): Promise<void>;
+  openSupport(kind: SupportKind): Promise<void>;
+  share(): Promise<boolean>;
+  installedVersion(): Promise<ShownVersion>;
+  loadScore(file: File): Promise<void>;
+  loadSample(index: number): Promise<void>;
+  clearScore(): void;
+}
+
+/** The version the settings show; a null version shows the built-in one. */
+export interface ShownVersion {
+  readonly version: string | null;
+  readonly build: string | null;
 }
 
 export interface AppContext extends AppOperations {

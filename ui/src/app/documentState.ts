@@ -1,5 +1,5 @@
 // The document follows the settings: language, theme, text size, theme colour, title; and the
-// page-global busy flag the review scheduler listens to.
+// page-global busy flag the review scheduler reads for a calm moment.
 import { PRODUCT_NAME } from "../model/metronomeDesigns";
 import { applyTheme } from "../screens/themeStyle";
 import type { Texts } from "../screens/texts";
@@ -17,13 +17,8 @@ export function applyDocument(doc: Document, lang: string, theme: string, textSi
 declare global {
   // eslint-disable-next-line no-var
   var veltanoBusy: boolean | undefined;
-  // eslint-disable-next-line no-var
-  var veltanoIdle: ((idle: boolean) => void) | undefined;
 }
 
-/** Sets the flag; the review scheduler (when present) hears every change. */
 export function setBusy(busy: boolean): void {
-  if (globalThis.veltanoBusy === busy) return;
   globalThis.veltanoBusy = busy;
-  globalThis.veltanoIdle?.(!busy);
 }

@@ -1,5 +1,8 @@
 // The outside world the actions reach besides the audio controller and the storage: window modes,
-// the page's clock, focus, scrolling and vibration. The browser's are in browserSetup.ts.
+// the page's clock, focus, scrolling and vibration, the rating requests and the support links.
+// The browser's are in browserSetup.ts.
+import type { ReviewInfo } from "../review/reviewHost";
+import type { ReviewScheduler } from "../review/reviewScheduler";
 
 export interface FocusTarget {
   readonly isConnected: boolean;
@@ -20,4 +23,23 @@ export interface AppEffects {
   vibrate(ms: number): void;
   /** Sample rate of the web host's audio context, once it has one. */
   webRate(): number | null;
+  /** The page is visible, has the focus and the browser is online. */
+  attentive(): boolean;
+  /** When to ask for a store rating; it hears the page's input itself. */
+  readonly review: ReviewScheduler;
+  readonly support: SupportEffects;
+}
+
+/** An e-mail to the support address, asking for help or giving feedback. */
+export type SupportKind = "support" | "feedback";
+
+export interface SupportEffects {
+  /** The installed store package, asked once for the page's life; null without one. */
+  reviewInfo(): Promise<ReviewInfo | null>;
+  /** The desktop shell's version; null in a browser. */
+  shellVersion(): Promise<string | null>;
+  /** Hands the e-mail link to the system; whether that succeeded. */
+  openSupport(kind: SupportKind): Promise<boolean>;
+  /** The share sheet, else the clipboard; false when the user dismissed the sheet. */
+  share(title: string, url: string): Promise<boolean>;
 }

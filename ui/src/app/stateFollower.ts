@@ -1,5 +1,6 @@
 // The effects of a state change, all run here after it: the current pattern is stored, the document
-// follows the settings, and the page-global busy flag follows the screen.
+// follows the settings, and the page-global busy flag and the review scheduler's idleness follow
+// the screen.
 import { storedPattern } from "../storage/currentPattern";
 import { texts } from "../screens/texts";
 import { busy, type AppState } from "./appState";
@@ -15,12 +16,18 @@ function documentChanged(state: AppState, previous: AppState): boolean {
 /** Applies the current state once, then follows every change; `doc` is null where there is no page. */
 export function followState(app: AppRuntime, doc: Document | null): () => void {
   const applyDocumentOf = ({ settings }: AppState) => doc && applyDocument(doc, settings.lang, settings.theme, settings.textSize, texts(settings.lang));
+  // The review scheduler waits while the page is busy; starting playback makes it busy.
+  const followBusy = (state: AppState) => {
+    const now = busy(state);
+    setBusy(now);
+    app.effects.review.setIdle(!now);
+  };
   applyDocumentOf(app.state());
-  setBusy(busy(app.state()));
+  followBusy(app.state());
   return app.subscribe((state, previous) => {
     // A refused write keeps the new pattern current.
     if (state.patterns.pattern !== previous.patterns.pattern) warnUnlessStored(app, storedPattern(state.patterns.pattern));
     if (documentChanged(state, previous)) applyDocumentOf(state);
-    setBusy(busy(state));
+    followBusy(state);
   });
 }

@@ -8,6 +8,8 @@ export interface DesktopBridge {
   unregisterCallback(id: number): void;
   /** The argument string of an ordered host-to-page channel. */
   channel(onMessage: (message: unknown) => void): string;
+  /** The shell's configured version. */
+  version(): Promise<string>;
 }
 
 /** The bridge when the page runs in the desktop shell, else null (a plain browser). */

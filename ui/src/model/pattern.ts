@@ -3,7 +3,7 @@ export type { MapRow, Pattern, ScoreReference, StepLevel, TempoChange, Track, Tr
 export { addedTrack, defaultPattern } from "./defaults";
 export { maxTempo, minTempo, roundTempo, tempoMarking } from "./tempo";
 export { accentSteps, fitSteps, groupingFor, standardGroupings, withMeter } from "./grouping";
-export { barAt, barSeconds, checkTempoMap, rescaleMap, rowChanges, type BarInfo } from "./tempoMap";
+export { barAt, barSeconds, checkTempoMap, maxMapEntries, rescaleMap, rowChanges, type BarInfo } from "./tempoMap";
 export { shareablePattern, validatePattern } from "./validate";
 export { builtInSounds, ownClickName, ownClickSound, soundFamilies, soundName } from "./sounds";
 export {

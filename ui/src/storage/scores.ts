@@ -1,40 +1,11 @@
+import { databaseConnection } from "./databaseConnection";
+import { contentKey } from "./contentKey";
 import { DATABASES } from "./keys";
 
 // Imported scores (under their SHA-256) and own click samples (under "pcm:" + SHA-256).
-const { name, version, stores } = DATABASES.scores;
-const STORE = stores.scores;
+const STORE = DATABASES.scores.stores.scores;
 
-// One connection for the whole page, opened on first use.
-let connection: Promise<IDBDatabase> | null = null;
-
-function forget(opening: Promise<IDBDatabase>): void {
-  if (connection === opening) connection = null;
-}
-
-function open(): Promise<IDBDatabase> {
-  if (connection !== null) return connection;
-  const opening = new Promise<IDBDatabase>((resolve, reject) => {
-    const request = indexedDB.open(name, version);
-    request.onupgradeneeded = () => {
-      if (!request.result.objectStoreNames.contains(STORE)) request.result.createObjectStore(STORE);
-    };
-    request.onsuccess = () => {
-      const database = request.result;
-      // Another window upgrades or deletes the database: let it, and open again on the next access.
-      database.onversionchange = () => {
-        database.close();
-        forget(opening);
-      };
-      database.onclose = () => forget(opening);
-      resolve(database);
-    };
-    request.onerror = () => reject(request.error ?? new Error("archive"));
-  });
-  connection = opening;
-  // A failed opening is passed on to this access only; the next one tries again.
-  opening.catch(() => forget(opening));
-  return opening;
-}
+const open = databaseConnection(DATABASES.scores, (cause) => cause ?? new Error("archive"));
 
 async function transact<T>(mode: IDBTransactionMode, work: (store: IDBObjectStore) => IDBRequest<T>): Promise<T> {
   const database = await open();
@@ -55,4 +26,11 @@ export async function getScore(key: string): Promise<string> {
 
 export async function putScore(key: string, text: string): Promise<void> {
   await transact("readwrite", (store) => store.put(text, key));
+}
+
+/** Keeps a score text under its content key and gives the key. */
+export async function keepScore(text: string): Promise<string> {
+  const key = await contentKey(text);
+  await putScore(key, text);
+  return key;
 }

@@ -1,6 +1,7 @@
 // The application over the real reducer, actions, audio controller (on a recording web host and
-// an optional scripted native player) and storage (in memory); the window modes and the page's
-// clock and focus are the test's.
+// an optional scripted native player), storage (in memory) and review scheduler (on a fake clock,
+// its record in fake-indexeddb); the window modes, the page's clock and focus and the desktop's
+// store and support answers are the test's.
 import { createApplication } from "../../src/app/application";
 import { initialAppState } from "../../src/app/appState";
 import type { AppEffects, FocusTarget } from "../../src/app/effects";
@@ -11,7 +12,11 @@ import { initialPatternState } from "../../src/model/patternState";
 import type { Preset } from "../../src/storage/presets";
 import { defaultSettings } from "../../src/storage/settings";
 import { RecordingWeb, ScriptedHost } from "../audio/scripted";
+import { REVIEW_POLICY } from "../../src/review/policy";
+import { reviewScheduler } from "../../src/review/reviewScheduler";
+import { reviewStorage } from "../../src/review/reviewStorage";
 import { MemoryStorage } from "../storage/memoryStorage";
+import { FakeClock, FakeHost, START } from "../review/reviewFixture";
 
 export interface TestOptions {
   readonly screen?: Partial<ScreenState>;
@@ -30,7 +35,18 @@ export function testApplication(options: TestOptions = {}) {
     clock: 0,
     focused: null as FocusTarget | null,
     vibrations: [] as number[],
+    /** The page is in front, focused and online. */
+    attentive: true,
+    /** Nothing interrupts a rating request. */
+    calm: true,
+    /** E-mail links handed to the system, and whether the system takes them. */
+    supportLinks: [] as string[],
+    linksOpen: true,
+    /** Shared or copied addresses. */
+    shared: [] as string[],
   };
+  const reviewClock = new FakeClock(START);
+  const store = new FakeHost(reviewClock);
   const ask = (mode: string) => async (enabled: boolean) => {
     window.asked.push(`${mode} ${enabled}`);
     if (window.refuse) throw new Error(mode);
@@ -44,6 +60,20 @@ export function testApplication(options: TestOptions = {}) {
     scrollToTop: () => undefined,
     vibrate: (ms) => void window.vibrations.push(ms),
     webRate: () => null,
+    attentive: () => window.attentive,
+    review: reviewScheduler({ policy: REVIEW_POLICY, storage: reviewStorage(), host: store, safe: () => window.calm, clock: reviewClock }),
+    support: {
+      reviewInfo: () => store.info(),
+      shellVersion: async () => "0.14.4",
+      openSupport: async (kind) => {
+        if (window.linksOpen) window.supportLinks.push(kind);
+        return window.linksOpen;
+      },
+      share: async (_title, url) => {
+        window.shared.push(url);
+        return true;
+      },
+    },
   };
   const web = new RecordingWeb();
   const app = createApplication({
@@ -58,5 +88,5 @@ export function testApplication(options: TestOptions = {}) {
     studio: (updates) => new Studio({ updates, native: options.native ?? null, web }),
   });
   const stored = (key: string): unknown => JSON.parse(storage.getItem(`veltano.${key}`) ?? "null");
-  return { app, host: options.native, storage, window, web, stored, screen: () => app.state().screen, pattern: () => app.state().patterns.pattern };
+  return { app, host: options.native, storage, window, web, stored, reviewClock, store, screen: () => app.state().screen, pattern: () => app.state().patterns.pattern };
 }

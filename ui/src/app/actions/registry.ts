@@ -1,9 +1,12 @@
 // Every registered action, by name: the buttons, the window keys and the tests all go through here.
 import type { Action, ActionName } from "../action";
 import { edit, faster, patch, setTempo, slower, tap, undo } from "./pattern";
+import { applyReading } from "./photo";
 import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, takeNoticeOffer, toggleLock } from "./screen";
 import { external, next, select, shift, shiftBack, stage } from "./setlist";
 import { removePreset, setPresets, setSettings } from "./stored";
+import { installedVersion, openSupport, reviewPractice, reviewSwitch, setReviewEnabled, share } from "./support";
+import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 
@@ -12,6 +15,7 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   edit,
   undo,
   setTempo,
+  applyReading,
   slower,
   faster,
   tap,
@@ -45,4 +49,13 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   shiftBack,
   stage,
   external,
+  reviewPractice,
+  reviewSwitch,
+  setReviewEnabled,
+  openSupport,
+  share,
+  installedVersion,
+  loadScore,
+  loadSample,
+  clearScore,
 };

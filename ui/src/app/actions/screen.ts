@@ -116,11 +116,6 @@ export const takeNoticeOffer = action({
   },
 });
 
-declare global {
-  // eslint-disable-next-line no-var
-  var veltanoCancelReview: (() => void) | undefined;
-}
-
 export const guard = action({
   name: "guard",
   does: "Runs a task; a failure shows the general error text, its word goes to the console, and a pending review request is dropped.",
@@ -131,7 +126,7 @@ export const guard = action({
       const { name, message } = error instanceof Error ? error : { name: "Error", message: String(error) };
       console.warn(name, message);
       app.act.notice(app.t().error);
-      globalThis.veltanoCancelReview?.();
+      app.effects.review.cancel();
     }
   },
 });

@@ -11,6 +11,7 @@ import { meterChange } from "../rhythm/meterChange";
 import { playingStep } from "../rhythm/StepRow";
 import { groupingText, parseGrouping } from "./groupingText";
 import { POLY_OFF, polyChoices } from "./polyChoices";
+import { ScoreSection } from "./ScoreSection";
 import { TempoRoute } from "./TempoRoute";
 import { TrackBlock } from "./TrackBlock";
 import "../dialogControls.css";
@@ -112,11 +113,15 @@ export function RhythmEditor() {
         >
           <Icon name="plus" /> {t.track} {pattern.tracks.length}/{MAX_TRACKS}
         </button>
+        <button type="button" onClick={() => app.modal("photo")}>
+          {t.photo}
+        </button>
         <button type="button" class="primary" onClick={() => app.modal("preset")}>
           {t.save}
         </button>
       </div>
 
+      <ScoreSection />
       {pattern.map.length > 0 ? <TempoRoute t={t} pattern={pattern} /> : null}
     </div>
   );

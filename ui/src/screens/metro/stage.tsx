@@ -5,6 +5,7 @@ import { loadedIndex } from "../../storage/setlist";
 import { PRODUCT_NAME } from "../../model/metronomeDesigns";
 import { useApp } from "../appContext";
 import { IconButton } from "../frame/iconButton";
+import { EngravedScore } from "../stage/EngravedScore";
 import { LockButton } from "./controls";
 import { StartStop } from "./startStop";
 
@@ -112,6 +113,7 @@ export function StageLayout() {
             </div>
           ))}
         </div>
+        {pattern.score !== null ? <EngravedScore scoreKey={pattern.score.key} measure={playing ? info.printed : null} /> : null}
         {pattern.map.length > 0 && pattern.score === null ? <MapList /> : null}
       </div>
       <div class="stage-bottom">

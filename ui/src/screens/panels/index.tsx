@@ -4,6 +4,7 @@ import type { ComponentType } from "preact";
 import { CollectionDialog } from "../collection/CollectionDialog";
 import { RhythmEditor } from "../editor/RhythmEditor";
 import type { DialogName, Tab } from "../../app/context";
+import { PhotoDialog } from "../photo/PhotoDialog";
 import { RhythmDialog } from "../rhythm/RhythmDialog";
 import { SetlistPanel } from "../setlist/SetlistPanel";
 import { SettingsPanel } from "../settings/SettingsPanel";
@@ -14,6 +15,7 @@ export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   boutique: CollectionDialog,
   preset: SetlistPanel,
   settings: SettingsPanel,
+  photo: PhotoDialog,
 };
 
 export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {};

@@ -6,7 +6,7 @@ import { LANGUAGES, type TextKey, type Texts } from "../texts";
 import { THEMES } from "../../model/themes";
 import { LAYOUTS, type Layout } from "../metro/layouts";
 import { ChoiceField } from "../fields/choiceField";
-import { versionLine } from "./versionLine";
+import { SupportControls, type SupportActions } from "./SupportControls";
 import "../dialogControls.css";
 import "./settings.css";
 
@@ -20,8 +20,7 @@ export interface SettingsDialogProps {
   readonly setLayout: (layout: Layout) => void;
   /** The audio path while playing on a host that has a native player, else null. */
   readonly outputPath: string | null;
-  readonly version: string | null;
-  readonly build: string | null;
+  readonly support: SupportActions;
 }
 
 // A refused change leaves the record, so the control is put back to what the record says.
@@ -91,7 +90,7 @@ export function SettingsDialog(props: SettingsDialogProps) {
 
       {props.outputPath !== null && <p class="settings-output">{props.outputPath}</p>}
 
-      <p class="settings-version">{versionLine(props.version, props.build)}</p>
+      <SupportControls texts={texts} actions={props.support} />
     </div>
   );
 }

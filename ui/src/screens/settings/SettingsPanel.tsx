@@ -23,8 +23,7 @@ export function SettingsPanel() {
       openCollection={() => app.modal("boutique")}
       setLayout={setLayout}
       outputPath={outputPath}
-      version={null}
-      build={null}
+      support={app}
     />
   );
 }

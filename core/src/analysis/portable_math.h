@@ -1,0 +1,18 @@
+// Logarithm, exponential and the twiddle cosines from basic arithmetic only, so the native build
+// and core.wasm get the same bits: the two C libraries round their own functions differently.
+// Accurate to about one unit in the last place.
+#pragma once
+
+namespace veltano::analysis {
+
+// Natural logarithm of x ≥ 1 (the analysers only take ln(1 + magnitude)).
+double log_at_least_one(double x);
+
+// e^x for x ≤ 0; 0 far below the smallest normal number (and for NaN).
+double exp_not_positive(double x);
+
+// cos(π·i/512) for i < 512, exactly odd about i = 256 so the window built from it is exactly
+// symmetric.
+double cos_pi_512(int i);
+
+}  // namespace veltano::analysis

@@ -1,0 +1,38 @@
+// The analysers' own logarithm, exponential and cosines against the C library, over the ranges the
+// picker uses: within two units in the last place.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "analysis/portable_math.h"
+
+namespace veltano::analysis {
+namespace {
+
+double ulps(double value, double truth) {
+  return std::fabs(value - truth) / (std::nextafter(std::fabs(truth), INFINITY) - std::fabs(truth));
+}
+
+TEST(PortableMath, AgreesWithTheCLibrary) {
+  for (double x = 1; x < 1e6; x *= 1.0137) {
+    EXPECT_LE(ulps(log_at_least_one(x), std::log(x)), 2) << x;
+    EXPECT_LE(ulps(log_at_least_one(x + 1e-9), std::log(x + 1e-9)), 2) << x;
+  }
+  EXPECT_EQ(log_at_least_one(1), 0);
+  for (double x = 0; x > -700; x -= 0.0731) {
+    EXPECT_LE(ulps(exp_not_positive(x), std::exp(x)), 2) << x;
+  }
+  EXPECT_EQ(exp_not_positive(0), 1);
+  EXPECT_EQ(exp_not_positive(-800), 0);
+  EXPECT_GT(exp_not_positive(-740), 0);
+  for (int i = 0; i < 512; ++i) {
+    const long double truth = std::cos(std::numbers::pi_v<long double> * i / 512);
+    EXPECT_LE(std::fabs(cos_pi_512(i) - truth), 2.3e-16L) << i;
+  }
+  EXPECT_EQ(cos_pi_512(256), 0);
+  EXPECT_EQ(cos_pi_512(384), -cos_pi_512(128));
+}
+
+}  // namespace
+}  // namespace veltano::analysis

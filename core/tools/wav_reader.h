@@ -1,0 +1,42 @@
+// Reads a WAV file's samples as the microphone would deliver them: 16-, 24- or 32-bit integer or
+// 32-bit float, any number of channels mixed to mono, in pieces, so files of any length stream.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <span>
+#include <vector>
+
+namespace veltano::listen_tool {
+
+struct WavFormat {
+  uint32_t rate = 0;
+  uint16_t channels = 0;
+  uint16_t bits = 0;
+  bool floating = false;
+  uint64_t frames = 0;
+};
+
+class WavReader {
+ public:
+  // Reads the header up to the data chunk. Throws std::invalid_argument with a one-line reason
+  // when the file is not a WAV file this reader takes.
+  explicit WavReader(std::istream& in);
+
+  const WavFormat& format() const { return format_; }
+
+  // The next frames, mixed to mono, into the start of `mono`; returns how many (0 at the end).
+  // Throws std::invalid_argument when the data stops short or a sample is not a finite number.
+  size_t read(std::span<float> mono);
+
+ private:
+  std::istream& in_;
+  WavFormat format_;
+  uint64_t left_ = 0;
+  std::vector<unsigned char> bytes_;
+};
+
+// The device rates the listening analysis supports.
+bool supported_rate(uint32_t rate);
+
+}  // namespace veltano::listen_tool
