@@ -50,6 +50,7 @@ async function layoutFaults(page: Page): Promise<{ overlaps: string[]; overflow:
   }, CONTROLS);
 }
 
+// Forty-five layouts to draw, settle and shoot: on a busy machine that takes a minute or more.
 test("every layout in every size and theme: screenshots, no overlap, no sideways overflow", async () => {
   for (const theme of THEMES) {
     for (const [width, height] of SIZES) {
@@ -74,7 +75,7 @@ test("every layout in every size and theme: screenshots, no overlap, no sideways
       await page.close();
     }
   }
-});
+}, 180_000);
 
 test("each layout passes the accessibility audit in each theme, stopped and running, with a dialog open", async () => {
   for (const theme of THEMES) {
