@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, expect, test } from "vitest";
+import { monoWav } from "../tests/audio/monoWav";
 import { fileSession } from "./session";
 
 const rate = 48000;
@@ -23,20 +24,7 @@ function captureWav(): Buffer {
       samples[first + i] = Math.round(20000 * Math.exp(-i / (0.01 * rate)) * (noise / 2147483648 - 1));
     }
   }
-  const header = Buffer.alloc(44);
-  header.write("RIFF", 0);
-  header.writeUInt32LE(36 + samples.byteLength, 4);
-  header.write("WAVEfmt ", 8);
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(1, 20);
-  header.writeUInt16LE(1, 22);
-  header.writeUInt32LE(rate, 24);
-  header.writeUInt32LE(rate * 2, 28);
-  header.writeUInt16LE(2, 32);
-  header.writeUInt16LE(16, 34);
-  header.write("data", 36);
-  header.writeUInt32LE(samples.byteLength, 40);
-  return Buffer.concat([header, Buffer.from(samples.buffer)]);
+  return monoWav(samples, rate);
 }
 
 const folder = mkdtempSync(join(tmpdir(), "veltano-capture-"));

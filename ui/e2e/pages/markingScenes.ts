@@ -1,6 +1,7 @@
 // Sheet-music-like pictures with known markings, drawn with the shipped faces: a title, a tempo
 // line, staves with clef, time signature, notes and bar lines, then optionally photographed:
 // tilted, warped, blurred, shaded, low in contrast and noisy.
+import { seededRandom } from "../../tests/seededRandom";
 
 export interface Scene {
   readonly width: number;
@@ -28,17 +29,6 @@ export interface Photo {
 }
 
 export const textFonts = ['500 FONT "EB Garamond"', "500 FONT Figtree", "bold FONT serif", "FONT sans-serif"];
-
-function random(seed: number): () => number {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 function sized(font: string, px: number): string {
   return font.replace("FONT", `${px}px`);
@@ -144,7 +134,7 @@ function photographed(clean: HTMLCanvasElement, photo: Photo): HTMLCanvasElement
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.filter = "none";
   const image = ctx.getImageData(0, 0, width, height);
-  const next = random(photo.seed);
+  const next = seededRandom(photo.seed);
   const paper = 235;
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) {

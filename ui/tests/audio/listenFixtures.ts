@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { coreWasmPath } from "../../coreWasm";
+import { monoWav } from "./monoWav";
 
 const run = promisify(execFile);
 
@@ -72,28 +73,11 @@ export function performance(rate: number, seed: number): Float32Array {
   return samples;
 }
 
-export function floatWav(samples: Float32Array, rate: number): Buffer {
-  const header = Buffer.alloc(44);
-  header.write("RIFF", 0);
-  header.writeUInt32LE(36 + samples.length * 4, 4);
-  header.write("WAVEfmt ", 8);
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(3, 20);
-  header.writeUInt16LE(1, 22);
-  header.writeUInt32LE(rate, 24);
-  header.writeUInt32LE(rate * 4, 28);
-  header.writeUInt16LE(4, 32);
-  header.writeUInt16LE(32, 34);
-  header.write("data", 36);
-  header.writeUInt32LE(samples.length * 4, 40);
-  return Buffer.concat([header, Buffer.from(samples.buffer, samples.byteOffset, samples.byteLength)]);
-}
-
 /** The onset messages veltano-listen writes for `samples` (ticket 0), through a WAV file in `folder`. */
 export async function nativeOnsets(samples: Float32Array, rate: number, instrument: string, folder: string): Promise<number[][]> {
   const wav = join(folder, `${instrument}-${rate}.wav`);
   const out = `${wav}.json`;
-  await writeFile(wav, floatWav(samples, rate));
+  await writeFile(wav, monoWav(samples, rate));
   await run(listenTool(), ["--in", wav, "--instrument", instrument, "--out", out]);
   const native = JSON.parse(await readFile(out, "utf8")) as { rate: number; onsets: number[][] };
   if (native.rate !== rate) throw new Error(`veltano-listen read ${native.rate} Hz, not ${rate}`);

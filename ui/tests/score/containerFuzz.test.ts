@@ -3,6 +3,7 @@ import { readFileSync } from "node:fs";
 import { expect, test } from "vitest";
 import { unpackScore } from "../../src/score/unpackScore";
 import { containerXml, writeZip } from "./zipWriter";
+import { seededRandom } from "../seededRandom";
 
 const FUZZ_MILLISECONDS = 3000;
 const MAX_ROUNDS = 200_000;
@@ -19,18 +20,6 @@ const seeds = [
     { name: "s.xml", content: "<score-partwise/>", method: 0 },
   ]),
 ];
-
-// A small deterministic generator, so that a failure can be replayed from its round number.
-function generator(seed: number): () => number {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 const extremes = [0, 1, 0xff, 0xffff, 0xffffffff, 0x7fffffff, 22, 46];
 
@@ -57,7 +46,7 @@ function mutate(source: Uint8Array, random: () => number): Uint8Array {
 }
 
 test("mutated containers read or are refused as invalid, within bounded work", () => {
-  const random = generator(20);
+  const random = seededRandom(20);
   const started = performance.now();
   const words = new Set<string>();
   let rounds = 0;
