@@ -12,24 +12,15 @@ const LAYOUT_BUTTONS: Readonly<Record<View, string>> = {
 
 export const LAYOUTS = Object.keys(LAYOUT_BUTTONS) as View[];
 
-export interface FrameOptions {
-  theme?: string;
-  width?: number;
-  height?: number;
-  lang?: string;
-  textSize?: number;
-}
-
-/** The application screen in the harness page (English unless asked), with fresh storage. */
-export async function openFrame(session: TestSession, options: FrameOptions = {}): Promise<Page> {
+/** The application screen in the harness page, English, with the given theme and fresh storage. */
+export async function openFrame(session: TestSession, options: { theme?: string; width?: number; height?: number } = {}): Promise<Page> {
   const page = await session.context.newPage();
   await page.setViewportSize({ width: options.width ?? 1160, height: options.height ?? 820 });
   page.on("pageerror", (error) => console.error(error));
-  const settings = { lang: options.lang ?? "en", theme: options.theme ?? "Ivory", textSize: options.textSize ?? 100 };
-  await page.addInitScript((settings) => {
+  await page.addInitScript((theme) => {
     localStorage.clear();
-    localStorage.setItem("veltano.settings", JSON.stringify(settings));
-  }, settings);
+    localStorage.setItem("veltano.settings", JSON.stringify({ lang: "en", theme }));
+  }, options.theme ?? "Ivory");
   await page.goto(`${session.baseUrl}e2e/pages/frame.html`);
   await page.waitForFunction(() => "app" in window);
   return page;

@@ -29,8 +29,7 @@ export function Root({ children }: { children?: ComponentChildren }) {
         <main class="app-main" id="main">
           {screen.tab === "metro" ? <MetroTab /> : <TabPanel tab={screen.tab} />}
         </main>
-        {/* The practice screen has no transport of its own yet: it takes the same stop. */}
-        {screen.run && screen.tab !== "metro" ? <FloatingStop /> : null}
+        {screen.run && screen.tab !== "metro" && screen.tab !== "practice" ? <FloatingStop /> : null}
         {screen.dialog ? <DialogHost name={screen.dialog} /> : <NoticeToast />}
         {children}
       </div>

@@ -13,14 +13,7 @@ export function meterText(groups: readonly number[], den: number): string {
 export function BarCounter() {
   const { screen, t } = useApp();
   const beat = screen.beat;
-  // Stopped, the counter keeps its place, so starting moves nothing under the pointer.
-  if (!screen.run || !beat)
-    return (
-      <p class="bar-counter" data-idle="" aria-hidden="true">
-        <span>{t.bar}</span>
-        <strong>1</strong>
-      </p>
-    );
+  if (!screen.run || !beat) return null;
   const countIn = beat.bar < 0;
   return (
     <p class="bar-counter" aria-live="off">
@@ -69,12 +62,11 @@ export function SoundBar() {
   );
 }
 
-/** Shown while running; otherwise it keeps its place, hidden and out of reach. */
-export function TapPad({ shown }: { shown: boolean }) {
+export function TapPad() {
   const app = useApp();
   const { t } = app;
   return (
-    <div class="tap-pad-row" data-idle={shown ? undefined : ""} inert={!shown} aria-hidden={shown ? undefined : "true"}>
+    <div class="tap-pad-row">
       <button
         type="button"
         class="tap-pad"

@@ -86,15 +86,9 @@ function ScreenLayout() {
         <div class="scene-tools">
           <ViewSwitch />
           <div class="scene-actions">
-            {/* Running, the collection's button keeps its place hidden: the others stay put. */}
-            <IconButton
-              icon="jewel"
-              label={t.boutique}
-              data-idle={screen.run ? "" : undefined}
-              inert={screen.run}
-              aria-hidden={screen.run ? "true" : undefined}
-              onClick={() => app.modal("boutique")}
-            />
+            {!screen.run ? (
+              <IconButton icon="jewel" label={t.boutique} onClick={() => app.modal("boutique")} />
+            ) : null}
             <MicSwitch />
             <IconButton icon="stage" label={t.stage} onClick={() => app.setView("stage")} />
             <IconButton icon="expand" label={t.recital} buttonRef={enlarge} data-enlarge="" onClick={() => app.enterFull()} />
@@ -117,7 +111,7 @@ function ScreenLayout() {
         <Lamps />
         {digital ? <DialSteps /> : <Readout />}
         <TransportRow />
-        <TapPad shown={tapPad} />
+        {tapPad ? <TapPad /> : null}
         <SoundBar />
       </section>
       {screen.view === "pro" ? (

@@ -11,7 +11,6 @@ export function SetlistPanel() {
       loaded={app.screen.song}
       pattern={app.pattern}
       setPresets={app.setPresets}
-      remove={app.removePreset}
       select={app.select}
       stage={app.stage}
     />
