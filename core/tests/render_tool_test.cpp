@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "expected_output.h"
 #include "wav_file.h"
@@ -44,6 +45,17 @@ class RenderTool : public ::testing::Test {
     return (dir_ / name).string();
   }
   std::string path(const std::string& name) { return (dir_ / name).string(); }
+
+  // Partial files beside `target` (TARGET.XXXXXX.partial).
+  std::vector<fs::path> partials_of(const std::string& target) {
+    std::vector<fs::path> found;
+    const std::string prefix = fs::path(target).filename().string() + ".";
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(prefix) && name.ends_with(".partial")) found.push_back(entry.path());
+    }
+    return found;
+  }
 
   ToolRun run(const std::string& arguments) {
     const std::string errors = path("stderr.txt");
@@ -214,6 +226,20 @@ TEST_F(RenderTool, ATargetThatIsNotARegularFileIsRefused) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+TEST_F(RenderTool, APlantedLinkBesideTheTargetIsNotWrittenThrough) {
+  const std::string packet = std::string(VELTANO_SOURCE_DIR) + "/core/songs/default-pattern.json";
+  const std::string victim = file("victim.txt", "keep me");
+  fs::create_symlink(victim, path("out.wav.partial"));
+  fs::create_symlink(victim, path("out.json.partial"));
+  const ToolRun result =
+      run("--packet " + packet + " --seconds 1 --out " + path("out.wav") + " --events " + path("out.json"));
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(read_all(victim), "keep me");
+  EXPECT_TRUE(fs::is_symlink(path("out.wav.partial")));
+  EXPECT_EQ(read_all(path("out.wav")).substr(0, 4), "RIFF");
+  EXPECT_EQ(partials_of(path("out.wav")).size(), 1u);  // only the planted link is left
+}
+
 TEST_F(RenderTool, AnInterruptedRenderRemovesItsPartialFiles) {
   const std::string packet = std::string(VELTANO_SOURCE_DIR) + "/core/songs/default-pattern.json";
   for (int signal : {SIGINT, SIGTERM}) {
@@ -226,7 +252,11 @@ TEST_F(RenderTool, AnInterruptedRenderRemovesItsPartialFiles) {
       ::_exit(127);
     }
     // The render is under way once its output has grown past the header.
-    while (!fs::exists(path("long.wav.partial")) || fs::file_size(path("long.wav.partial")) < (1u << 20)) {
+    auto under_way = [&] {
+      const auto partials = partials_of(path("long.wav"));
+      return partials.size() == 1 && fs::file_size(partials[0]) >= (1u << 20);
+    };
+    while (!under_way()) {
       ASSERT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the render ended by itself";
       ::usleep(1000);
     }
@@ -234,8 +264,8 @@ TEST_F(RenderTool, AnInterruptedRenderRemovesItsPartialFiles) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
-    EXPECT_FALSE(fs::exists(path("long.wav.partial")));
-    EXPECT_FALSE(fs::exists(path("long.json.partial")));
+    EXPECT_TRUE(partials_of(path("long.wav")).empty());
+    EXPECT_TRUE(partials_of(path("long.json")).empty());
     EXPECT_FALSE(fs::exists(path("long.wav")));
   }
 }

@@ -1,12 +1,15 @@
 #include "output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <random>
 #include <stdexcept>
 
 namespace veltano::render_tool {
@@ -37,6 +40,35 @@ extern "C" void remove_unfinished_and_end(int signal) {
   std::raise(signal);
 }
 
+// Creates a new file beside `path`; O_EXCL refuses anything already there, links included.
+int create_partial(const std::string& path, std::string& partial_path) {
+  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    std::string suffix(6, ' ');
+    for (char& c : suffix) c = letters[pick(random)];
+    partial_path = path + "." + suffix + ".partial";
+    int fd = ::open(partial_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool write_all_at(int fd, std::string_view bytes, off_t* at) {
+  while (!bytes.empty()) {
+    ssize_t written = at ? ::pwrite(fd, bytes.data(), bytes.size(), *at) : ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (at) *at += written;
+  }
+  return true;
+}
+
 }  // namespace
 
 void require_regular_target(const std::string& path) {
@@ -50,34 +82,32 @@ void remove_partial_files_on_signals() {
   for (int signal : {SIGINT, SIGTERM}) std::signal(signal, remove_unfinished_and_end);
 }
 
-OutputFile::OutputFile(std::string path)
-    : path_(std::move(path)),
-      partial_path_(path_ + ".partial"),
-      file_(partial_path_, std::ios::binary | std::ios::trunc) {
-  if (!file_) throw std::runtime_error("cannot create " + partial_path_);
+OutputFile::OutputFile(std::string path) : path_(std::move(path)), fd_(create_partial(path_, partial_path_)) {
+  if (fd_ < 0) throw std::runtime_error("cannot create a file beside " + path_);
   track(partial_path_.c_str());
 }
 
 OutputFile::~OutputFile() {
   untrack(partial_path_.c_str());
   if (!committed_) {
-    file_.close();
-    std::remove(partial_path_.c_str());
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(partial_path_.c_str());
   }
 }
 
 void OutputFile::write(std::string_view bytes) {
-  file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!failed_ && !write_all_at(fd_, bytes, nullptr)) failed_ = true;
 }
 
 void OutputFile::write_at_start(std::string_view bytes) {
-  file_.seekp(0);
-  write(bytes);
+  off_t at = 0;
+  if (!failed_ && !write_all_at(fd_, bytes, &at)) failed_ = true;
 }
 
 void OutputFile::commit() {
-  file_.close();
-  if (!file_ || std::rename(partial_path_.c_str(), path_.c_str()) != 0) {
+  const int closing = fd_;
+  fd_ = -1;
+  if (::close(closing) != 0 || failed_ || std::rename(partial_path_.c_str(), path_.c_str()) != 0) {
     throw std::runtime_error("cannot write " + path_);
   }
   committed_ = true;

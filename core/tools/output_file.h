@@ -2,7 +2,6 @@
 // never leaves a half-written file under the target's name.
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -16,6 +15,8 @@ void require_regular_target(const std::string& path);
 // process ends as the signal asks.
 void remove_partial_files_on_signals();
 
+// The partial file is new and has a name of its own (TARGET.XXXXXX.partial), so nothing already
+// in the folder, such as a planted link, is written through, and two renders never share one.
 class OutputFile {
  public:
   // Throws std::runtime_error when the file cannot be created.
@@ -32,7 +33,8 @@ class OutputFile {
  private:
   std::string path_;
   std::string partial_path_;
-  std::ofstream file_;
+  int fd_ = -1;
+  bool failed_ = false;
   bool committed_ = false;
 };
 
