@@ -75,13 +75,6 @@ const ownClickNote = 76;
 
 const noteOf = (sound: number): number => (sound >= builtInSounds ? ownClickNote : (familyNotes[Math.floor(sound / 5)] ?? ownClickNote));
 
-/** The speed trainer's step, in tenths of a bpm as the engine counts. */
-function trainedTenths(tenths: number, pattern: Pattern): number {
-  const next = tenths + pattern.ramp * 10;
-  const limit = Math.round(pattern.limit * 10);
-  return pattern.ramp > 0 ? Math.min(limit, next) : Math.max(limit, next);
-}
-
 /**
  * `bars` bars of the pattern as a Standard MIDI File (format 0, 480 ticks per quarter): tempo and
  * time signature every bar, the speed trainer and the map's tempi, and every click as a note on
@@ -95,22 +88,15 @@ export function exportMidi(pattern: Pattern, bars: number): Uint8Array<ArrayBuff
   const hit = (tick: number, note: number, velocity: number) => {
     events.push({ tick, bytes: [noteOn, note, velocity] }, { tick: tick + noteTicks, bytes: [noteOff, note, 0] });
   };
-  let tenths = Math.round(pattern.bpm * 10);
-  let beats = pattern.tracks[0]?.steps.length ?? 0;
-  let den = pattern.den;
   let tick = 0;
   for (let bar = 0; bar < bars; bar += 1) {
-    if (bar > 0 && bar % pattern.every === 0 && pattern.ramp !== 0) tenths = trainedTenths(tenths, pattern);
-    const row = pattern.map.find(([start]) => start === bar);
-    if (row) [tenths, beats, den] = [Math.round(row[1] * 10), row[2], row[3]];
+    const { bpm, n: beats, den, steps: main } = barAt(pattern, bar);
     const step = ticksPerWhole / den;
-    tempo(tick, tenths);
+    tempo(tick, Math.round(bpm * 10));
     events.push(timeSignatureEvent(tick, beats, den));
-    for (const [position, bpm] of row ? rowChanges(row) : []) {
-      tenths = Math.round(bpm * 10);
-      tempo(tick + step * position, tenths);
-    }
-    const main = barAt(pattern, bar).steps;
+    // The changes inside a row's first bar; later bars start from the last of them.
+    const row = pattern.map.find(([start]) => start === bar);
+    for (const [position, changeBpm] of row ? rowChanges(row) : []) tempo(tick + step * position, Math.round(changeBpm * 10));
     for (let s = 0; s < beats; s += 1) {
       const at = tick + step * s;
       pattern.tracks.forEach((track, index) => {
