@@ -74,8 +74,10 @@ export function EngravedScore({ scoreKey, measure }: { scoreKey: string; measure
     if (!source) return;
     let current = true;
     import("./scoreEngraver")
-      .then(({ engrave }) => engrave(sheet.current!, source.windows.engravingText(source.root, from), view.current!.clientWidth))
-      .then((engraving) => current && setDrawn({ engraving, from }))
+      .then(({ engrave }) =>
+        engrave(sheet.current!, source.windows.engravingText(source.root, from), view.current!.clientWidth, () => current),
+      )
+      .then((engraving) => engraving && current && setDrawn({ engraving, from }))
       .catch((error: unknown) => {
         warn(error);
         if (current) setFailed(true);

@@ -19,10 +19,13 @@ export interface Engraving {
 // The renderer measures in units of a tenth of a staff space drawn as 10 px at zoom 1.
 const UNIT_PIXELS = 10;
 
-export async function engrave(sheet: HTMLElement, text: string, width: number): Promise<Engraving> {
+/**
+ * Engraves `text` into `sheet`; null when `wanted` turned false while loading, in which case the
+ * sheet is left to the engraving that replaced this one.
+ */
+export async function engrave(sheet: HTMLElement, text: string, width: number, wanted: () => boolean): Promise<Engraving | null> {
   const { OpenSheetMusicDisplay } = await import("opensheetmusicdisplay");
-  // A window drawn before goes; its renderer does not know of the new one.
-  sheet.replaceChildren();
+  if (!wanted()) return null;
   const osmd: OpenSheetMusicDisplay = new OpenSheetMusicDisplay(sheet, {
     backend: "svg",
     autoResize: false,
@@ -41,6 +44,9 @@ export async function engrave(sheet: HTMLElement, text: string, width: number): 
     drawMeasureNumbersOnlyAtSystemStart: false,
   });
   await osmd.load(text);
+  if (!wanted()) return null;
+  // A window drawn before goes; its renderer does not know of the new one.
+  sheet.replaceChildren();
   const draw = (viewWidth: number) => {
     osmd.zoom = engravingZoom(viewWidth);
     osmd.render();
