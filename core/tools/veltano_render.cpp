@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
       veltano_render(stream.get(), piece.data(), n);
       done = drain(stream.get(), drained.get(), events ? &*events : nullptr, dropped);
       // A finished stream's clock marks its last frame; the rest of the piece is padding.
-      const size_t keep = done ? static_cast<size_t>(std::llround(drained[0] * kRate) -
+      const size_t keep = done ? static_cast<size_t>(std::llround(drained[VELTANO_DRAIN_CLOCK] * kRate) -
                                                      static_cast<int64_t>(rendered))
                                : n;
       const std::span<const float> kept(piece.data(), keep);

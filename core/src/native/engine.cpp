@@ -97,6 +97,9 @@ bool veltano_volume(VeltanoStream* stream, float level) {
 size_t veltano_drain(VeltanoStream* stream, double* out, size_t max) {
   if (stream == nullptr || out == nullptr || max > VELTANO_DRAIN_MAX) return 0;
   out[VELTANO_DRAIN_DROPPED] = max == 0 ? 0.0 : static_cast<double>(stream->events.take_dropped());
+  // Read before the events: render publishes its events before it marks the stream done, so a
+  // stream seen done here hands out its end event now (unless `max` cuts the queue short).
+  const bool ended = stream->done.load(std::memory_order_acquire);
   size_t n = 0;
   veltano::Event event;
   while (n < max && stream->events.pop(event)) {
@@ -113,7 +116,7 @@ size_t veltano_drain(VeltanoStream* stream, double* out, size_t max) {
   // is at or past every event handed out.
   out[VELTANO_DRAIN_CLOCK] =
       static_cast<double>(stream->published_clock.load(std::memory_order_acquire)) / 48000;
-  out[VELTANO_DRAIN_DONE] = stream->done.load(std::memory_order_acquire) ? 1.0 : 0.0;
+  out[VELTANO_DRAIN_DONE] = ended ? 1.0 : 0.0;
   out[VELTANO_DRAIN_COUNT] = static_cast<double>(n);
   return n;
 }

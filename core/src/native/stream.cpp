@@ -92,6 +92,7 @@ void VeltanoStream::render(float* out, size_t n) {
     pos += rendered;
   }
   published_clock.store(clock, std::memory_order_release);
-  if (finished) done.store(true, std::memory_order_release);
+  // Events first: a drain that sees the stream done must also see its end event.
   events.publish();
+  if (finished) done.store(true, std::memory_order_release);
 }
