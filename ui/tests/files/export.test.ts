@@ -1,7 +1,8 @@
 // The document export against a scripted desktop bridge: the transfer's chunks and offsets, the save,
 // and the discard that follows every failure.
+import { readFileSync } from "node:fs";
 import { describe, expect, test } from "vitest";
-import { exportDocument } from "../../src/files/export";
+import { exportChunkBytes, exportDocument, maxExportBytes } from "../../src/files/export";
 import type { DesktopBridge } from "../../src/host/desktopBridge";
 
 interface Call {
@@ -133,4 +134,11 @@ test("without the desktop shell the same bytes are downloaded under the same nam
   const downloads: [string, Blob][] = [];
   await exportDocument("pattern.veltano", new Blob(["abc"]), null, (name, blob) => void downloads.push([name, blob]));
   expect(await Promise.all(downloads.map(async ([name, blob]) => [name, await blob.text()]))).toEqual([["Veltano-pattern.veltano", "abc"]]);
+});
+
+test("the export's limits are the host's", () => {
+  const header = readFileSync(new URL("../../../app/src/document.h", import.meta.url), "utf8");
+  const limit = (name: string) => Number(new RegExp(`constexpr std::\\w+ ${name} = ([\\d']+);`).exec(header)?.[1]?.replaceAll("'", ""));
+  expect(maxExportBytes).toBe(limit("max_size"));
+  expect(exportChunkBytes).toBe(limit("max_chunk"));
 });
