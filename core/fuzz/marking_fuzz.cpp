@@ -1,6 +1,7 @@
-// The photo reader on arbitrary pictures: two bytes of width offset, one of height offset, then
-// grey pixels expanded to RGBA, read with a few made-up templates. It must never crash or
-// read outside its buffers; the input check sees every size, including refused ones.
+// The photo reader on arbitrary pictures: a byte each of width and height offset, one whose low
+// bit makes the buffer a byte longer than the pixels need, then grey pixels expanded to RGBA,
+// read with a few made-up templates. It must never crash or read outside its buffers; the input
+// check sees every size, including refused ones.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -2,6 +2,7 @@ import { modeNames } from "./choices";
 import { defaultPattern } from "./defaults";
 import { checkTempoMap } from "./tempoMap";
 import { roundTempo } from "./tempo";
+import { maxPlayedBars, maxScoreMeasures } from "./scoreLimits";
 import { ownClickSound } from "./sounds";
 import type { Pattern, Track } from "./types";
 
@@ -101,8 +102,8 @@ function scoreValid(p: Fields): boolean {
     title.length <= 128 &&
     Array.isArray(order) &&
     order.length >= 1 &&
-    order.length <= 16384 &&
-    order.every((measure) => isWhole(measure, 0, 4095))
+    order.length <= maxPlayedBars &&
+    order.every((measure) => isWhole(measure, 0, maxScoreMeasures - 1))
   );
 }
 

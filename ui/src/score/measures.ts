@@ -2,19 +2,19 @@
 import { readBarlines } from "./barlines";
 import { scanMeasure } from "./measureScan";
 import { measureTempo } from "./measureTempo";
+import { maxScoreMeasures } from "../model/scoreLimits";
 import { readSigns } from "./signs";
 import { pickupMeter, readTime } from "./timeSignature";
 import { childElements, firstChild, type XmlElement } from "./xmlTree";
 import { stepsOf, type Measure, type Meter } from "./measure";
 
 const maxParts = 48;
-const maxMeasures = 4096;
 
 /** The measures of each part; fails with "parts" unless 1–48 parts of the same 1–4096 measures. */
 export function partMeasures(root: XmlElement): XmlElement[][] {
   const parts = childElements(root, "part").map((part) => childElements(part, "measure"));
   const count = parts[0]?.length ?? 0;
-  if (parts.length < 1 || parts.length > maxParts || count < 1 || count > maxMeasures) throw new Error("parts");
+  if (parts.length < 1 || parts.length > maxParts || count < 1 || count > maxScoreMeasures) throw new Error("parts");
   if (parts.some((measures) => measures.length !== count)) throw new Error("parts");
   return parts;
 }

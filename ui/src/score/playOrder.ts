@@ -1,8 +1,7 @@
 // The played order of measure indices: repeats and endings, then D.C., D.S., To Coda and Fine.
+import { maxPlayedBars } from "../model/scoreLimits";
 import { expandRepeats } from "./repeatExpansion";
 import type { Direction, Measure } from "./measure";
-
-export const maxPlayedBars = 16384;
 
 function uniqueSigns(measures: readonly Measure[], kind: "segno" | "coda"): Map<string, number> {
   const at = new Map<string, number>();
