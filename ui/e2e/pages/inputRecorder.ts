@@ -1,12 +1,14 @@
 // What the microphone delivered, on the context's clock and independent of the onset picker: a
-// worklet beside the processor posts every input quantum with its first frame, and the start of each
-// sound is its first sample of at least 1 % of the record's peak after 0.1 s below that.
+// worklet beside or before the processor posts every input quantum with its first frame (passing it
+// on unchanged), and the start of each sound is its first sample of at least 1 % of the record's
+// peak after 0.1 s below that.
 
 /** Source of the "input-recorder" worklet processor. */
 export const recorderSource = `registerProcessor("input-recorder", class extends AudioWorkletProcessor {
-  process(inputs) {
-    const channel = inputs[0] && inputs[0][0];
-    if (channel) this.port.postMessage({ frame: currentFrame, samples: Array.from(channel) });
+  process(inputs, outputs) {
+    const channels = inputs[0] || [];
+    if (channels[0]) this.port.postMessage({ frame: currentFrame, samples: Array.from(channels[0]) });
+    channels.forEach((channel, c) => outputs[0][c] && outputs[0][c].set(channel));
     return true;
   }
 });`;
