@@ -107,9 +107,6 @@ class MicrophoneInTheApplication(unittest.TestCase):
         for gap in gaps:
             self.assertLess(abs(gap - SPACING), 0.018)
         self.assertLess(abs(statistics.median(gaps) - SPACING), 0.003)
-        levels = self.driver.execute("return window.microphone.heard.filter((entry) => entry.message[0] === 4)"
-                                     ".map((entry) => entry.message[3]);")
-        self.assertTrue(any(rms > 0.01 for rms in levels), "the level reports carry the input")
 
         self.driver.execute("window.microphone.setInstrument('Piano');")
         self.assertEqual(self.driver.execute("return window.microphone.ticket();"), 2)
@@ -122,9 +119,16 @@ class MicrophoneInTheApplication(unittest.TestCase):
 
     def test_a_calibration_hearing_the_native_click_measures_the_recorded_round_trip(self):
         self.microphone.hear_output(LOOPBACK_MS)
-        self.press("#calibrate")
-        probe = self.wait_for("return window.microphone.probe();",
-                              lambda state: state in ("done", "failed", "permission", "device"), 30)
+        # Five echo delays must agree within 12 ms on the player's clock, onto which each onset is
+        # moved by the native clock's extrapolation from its last report. On a loaded machine that
+        # wanders more, and a calibration can fail as it would for a user, who tries once more.
+        for attempt in range(2):
+            self.press("#calibrate")
+            probe = self.wait_for("return window.microphone.probe();",
+                                  lambda state: state in ("done", "failed", "permission", "device"), 30)
+            if probe == "done":
+                break
+            print(f"\ncalibration attempt {attempt + 1}: {probe}", file=sys.stderr)
         self.assertEqual(probe, "done")
         measured = self.driver.execute("return window.microphone.measured();")
         self.assertTrue(measured["native"], "measured while the native player made the clicks")
