@@ -15,8 +15,11 @@ const session = fileSession("sources", {
 
 const loopbackDelay = 0.04;
 // The picker stamps an attack at the centre of a frame on its hop grid (256 samples) and places a
-// piano-class attack 2 ms after it.
+// piano-class attack 2 ms after it: each echo, and so the calibration, may lie 2 ms after the
+// recorded round trip give or take half a hop and a millisecond (where in the click's rise its flux
+// peaks).
 const pianoBias = 0.002;
+const rise = 0.001;
 
 declare global {
   interface Window {
@@ -104,8 +107,7 @@ test("a calibration hearing the click through a 40 ms delay is done, measuring t
   // The cycle through the delay line adds one render quantum and nothing else adds anything (the
   // click's first samples take up to three to rise through 1 % of its peak).
   for (const t of truths) expect(Math.abs(t - loopbackDelay - 128 / rate)).toBeLessThan(3 / rate);
-  // The picker's rules place the measurement 2 ms after the truth, give or take half a hop.
-  expect(Math.abs(measured - truth - pianoBias)).toBeLessThan(128 / rate + 0.0005);
+  for (const error of [...echoes.map((echo) => echo.delay - echo.truth), measured - truth]) expect(Math.abs(error - pianoBias)).toBeLessThan(128 / rate + rise);
   expect(await page.locator(".calibration-offset").textContent()).toBe(`${Math.round(measured * 1000)} ms`);
   expect(await page.locator(".calibration-readout").textContent()).toBe("5/ 5");
   expect(await page.locator(".calibration-main").textContent()).toBe("Done");

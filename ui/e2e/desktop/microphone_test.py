@@ -29,9 +29,11 @@ SPACING = 0.4
 HITS = 40
 LOOPBACK_MS = 40
 # The picker stamps an onset at the centre of a frame on its hop grid (256 samples) and places a
-# piano-class attack 2 ms after it: the calibration may differ from the recorded round trip by the
-# 2 ms plus half a hop.
+# piano-class attack 2 ms after it: each echo, and so the calibration, may lie 2 ms after the
+# recorded round trip give or take half a hop and a millisecond (where in the click's rise its flux
+# peaks).
 PIANO_BIAS = 0.002
+RISE = 0.001
 
 
 def write_hits(path):
@@ -152,7 +154,8 @@ class MicrophoneInTheApplication(unittest.TestCase):
               f" {(measured['seconds'] - truth) * 1000:+.2f} ms; picker per echo"
               f" {[round(e * 1000, 2) for e in errors]} ms", file=sys.stderr)
         self.assertGreater(truth, LOOPBACK_MS / 1000, "the round trip includes the loopback")
-        self.assertLess(abs(measured["seconds"] - truth - PIANO_BIAS), hop / 2 + 0.0005)
+        for error in [*errors, measured["seconds"] - truth]:
+            self.assertLess(abs(error - PIANO_BIAS), hop / 2 + RISE)
 
 
 if __name__ == "__main__":
