@@ -19,7 +19,7 @@ export function TunerTab() {
   const tune = reading.note === null ? "none" : reading.inTune ? "in" : "off";
   return (
     <div class="tuner" data-tune={tune}>
-      <div class="tuner-display" aria-live="polite">
+      <div class="tuner-display">
         <p class="tuner-note">{reading.note === null ? "—" : noteName(reading.note)}</p>
         <p class="tuner-cents">{centsText(reading.cents)}</p>
         <div
