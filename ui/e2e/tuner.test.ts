@@ -8,6 +8,7 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, expect, test } from "vitest";
 import { monoWav } from "../tests/audio/monoWav";
+import { audit } from "./looks";
 import { fileSession } from "./session";
 
 const rate = 48000;
@@ -91,6 +92,7 @@ test("a 110 Hz tone shows as A2 at about 110 Hz, and 500 cents above a chosen E2
   // The warm colour of the Ivory theme (#b78036) and the needle at the "+50 ♯" end.
   expect(string.colour).toBe("rgb(183, 128, 54)");
   expect(string.needle).toBe("100%");
+  expect(await audit(page, ".tuner")).toEqual([]);
 
   await page.locator("button.tab[aria-label='History']").click();
   await page.waitForFunction(() => window.app.listening.mic === 0 && window.app.listening.pitch === 0);
