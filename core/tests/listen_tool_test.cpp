@@ -122,13 +122,20 @@ TEST_F(ListenTool, ReadsEveryRateWithItsOwnClickBank) {
   }
 }
 
-TEST_F(ListenTool, PitchWritesTheTimesOfFullFrames) {
+TEST_F(ListenTool, PitchWritesEveryFullFrameWithItsPitch) {
+  // Half a second of A2, then silence; 44100 / 4096 gives ten full frames.
   Signal signal(44100, 1);
+  signal.tone(0, 110, 0.5, 0, 1, 1e-9);
+  for (size_t i = 22050; i < signal.samples.size(); ++i) signal.samples[i] = 0;
   const auto result = listen(file("a.wav", wav_file(signal, 1, {1, 16})), " --pitch");
   EXPECT_EQ(result["rate"], 44100);
-  ASSERT_EQ(result["frames"].size(), 10u);  // 44100 / 4096
-  EXPECT_EQ(result["frames"][0], 4096 / 44100.0);
-  EXPECT_EQ(result["frames"][9], 40960 / 44100.0);
+  const auto& frames = result["frames"];
+  ASSERT_EQ(frames.size(), 10u);
+  EXPECT_EQ(frames[0][0], 4096 / 44100.0);
+  EXPECT_EQ(frames[9][0], 40960 / 44100.0);
+  // Frames 0–4 end before the silence, frame 5 holds its start, frames 6–9 are silent.
+  for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(frames[k][1].get<double>(), 110, 0.05) << k;
+  for (size_t k = 6; k < 10; ++k) EXPECT_EQ(frames[k][1], 0) << k;
   EXPECT_FALSE(result.contains("onsets"));
 }
 

@@ -12,7 +12,7 @@ struct ListenOptions {
   std::string in_path;
   analysis::Instrument instrument = analysis::Instrument::kPiano;
   std::string out_path;
-  bool pitch = false;  // the tuner's frame times instead of onsets
+  bool pitch = false;  // the tuner's frames and their pitch instead of onsets
 };
 
 // Throws std::invalid_argument with a one-line message on a bad or missing option.

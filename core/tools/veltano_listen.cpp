@@ -1,6 +1,6 @@
 // veltano-listen: runs the microphone's onset analysis over a WAV file exactly as the audio-thread
 // processor runs it (128-frame blocks, the click bank at the file's rate, ticket 0) and writes the
-// onset messages as JSON; with --pitch, the times of the tuner's 4096-sample frames instead.
+// onset messages as JSON; with --pitch, the tuner's 4096-sample frames and their pitch instead.
 // Exit status 2 for bad input (nothing is written), 1 when writing fails.
 #include <cstdio>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/attacks.h"
+#include "analysis/pitch.h"
 #include "lib/click_bank.h"
 #include "listen_options.h"
 #include "output_file.h"
@@ -51,20 +52,24 @@ nlohmann::json onsets(WavReader& wav, veltano::analysis::Instrument instrument) 
   return {{"rate", wav.format().rate}, {"onsets", host.rows}};
 }
 
-// Each frame's time is the time just after its newest sample.
+// Each frame's time is the time just after its newest sample; its pitch is 0 for none.
 nlohmann::json pitch_frames(WavReader& wav) {
   const double rate = wav.format().rate;
-  nlohmann::json times = nlohmann::json::array();
+  nlohmann::json frames = nlohmann::json::array();
   std::vector<float> block(kBlockFrames);
-  uint64_t frame = 0;
+  std::vector<float> frame(kPitchFrame);
+  uint64_t filled = 0, end = 0;
   while (const size_t n = wav.read(block)) {
     for (size_t i = 0; i < n; ++i) {
-      if ((frame + i + 1) % kPitchFrame == 0)
-        times.push_back(static_cast<double>(frame + i + 1) / rate);
+      frame[filled++] = block[i];
+      if (filled < kPitchFrame) continue;
+      filled = 0;
+      const double hz = veltano::analysis::detect_pitch(frame, rate).value_or(0);
+      frames.push_back({static_cast<double>(end + i + 1) / rate, hz});
     }
-    frame += n;
+    end += n;
   }
-  return {{"rate", wav.format().rate}, {"frames", times}};
+  return {{"rate", wav.format().rate}, {"frames", frames}};
 }
 
 }  // namespace

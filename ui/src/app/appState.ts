@@ -1,5 +1,5 @@
 // The whole state of the application: the screen, the pattern with its undo stack, the stored
-// settings and presets, and the practice side's activities; one pure reducer over them.
+// settings and presets, the practice side's activities and the tuner; one pure reducer over them.
 import type { Pattern } from "../model/pattern";
 import type { PatternState } from "../model/patternState";
 import type { Preset } from "../storage/presets";
@@ -7,6 +7,7 @@ import type { Settings } from "../storage/settings";
 import { listeningReducer, quietListening, type ListeningChange, type ListeningState } from "./listeningState";
 import { idlePractice, type PracticeState } from "./practiceSeam";
 import { initialScreen, screenReducer, type ScreenChange, type ScreenState } from "./screenState";
+import { initialTuner, tunerReducer, type TunerChange, type TunerState } from "./tunerState";
 
 export interface AppState {
   readonly screen: ScreenState;
@@ -15,11 +16,13 @@ export interface AppState {
   readonly presets: readonly Preset[];
   readonly practice: PracticeState;
   readonly listening: ListeningState;
+  readonly tuner: TunerState;
 }
 
 export type AppChange =
   | ScreenChange
   | ListeningChange
+  | TunerChange
   /** A pattern change the model accepted, with its undo stack. */
   | { readonly type: "patterns"; readonly patterns: PatternState }
   /** A pattern made current directly (a setlist step): the undo stack stays. */
@@ -29,7 +32,7 @@ export type AppChange =
   | { readonly type: "calibrating"; readonly on: boolean };
 
 export function initialAppState(patterns: PatternState, settings: Settings, presets: readonly Preset[], screen: ScreenState = initialScreen): AppState {
-  return { screen, patterns, settings, presets, practice: idlePractice, listening: quietListening };
+  return { screen, patterns, settings, presets, practice: idlePractice, listening: quietListening, tuner: initialTuner };
 }
 
 export function appReducer(state: AppState, change: AppChange): AppState {
@@ -44,8 +47,12 @@ export function appReducer(state: AppState, change: AppChange): AppState {
       return { ...state, presets: change.presets };
     case "calibrating":
       return { ...state, practice: { ...state.practice, calibrating: change.on } };
+    case "tuning":
+    case "string":
+      return { ...state, tuner: tunerReducer(state.tuner, change) };
     case "mic":
     case "level":
+    case "pitch":
     case "estimate":
     case "probe":
     case "keep":

@@ -9,6 +9,7 @@ import type { AppContext, AppOperations } from "./context";
 import type { AppEffects } from "./effects";
 import { freshMemory, programPlays, type AppRuntime } from "./runtime";
 import { followListening } from "./listeningFollower";
+import { followTuner } from "./tunerFollower";
 import { followState } from "./stateFollower";
 import { createStore } from "./store";
 import { onStudioUpdate } from "./studioUpdates";
@@ -57,6 +58,7 @@ export function createApplication(setup: AppSetup): Application {
       presets: state.presets,
       practice: state.practice,
       listening: state.listening,
+      tuner: state.tuner,
       studio: runtime.studio,
       desktop: setup.effects.desktop,
       program: programPlays(runtime.studio),
@@ -66,5 +68,6 @@ export function createApplication(setup: AppSetup): Application {
   };
   followState(runtime, setup.document);
   followListening(runtime);
+  followTuner(runtime);
   return runtime;
 }

@@ -11,6 +11,7 @@ import type { SupportKind } from "./effects";
 import type { ExternalEvent } from "./externalControl";
 import type { ListeningState, Probe } from "./listeningState";
 import type { PracticeState } from "./practiceSeam";
+import type { TunerState } from "./tunerState";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
 
 export type { DialogName, ScreenState, Tab, View };
@@ -27,6 +28,10 @@ export interface AppOperations {
   tap(): void;
   gradeTap(): void;
   listen(on: boolean): Promise<void>;
+  tune(on: boolean): Promise<void>;
+  setTuning(tuning: number): void;
+  setString(string: number): void;
+  referenceTone(): Promise<void>;
   calibrate(): Promise<void>;
   endCalibration(probe: Exclude<Probe, "" | "ready" | "listening">): void;
   setCalibrationKeep(keep: boolean): void;
@@ -88,6 +93,7 @@ export interface AppContext extends AppOperations {
   readonly presets: readonly Preset[];
   readonly practice: PracticeState;
   readonly listening: ListeningState;
+  readonly tuner: TunerState;
   readonly studio: Studio;
   /** The desktop shell's bridge is in the page. */
   readonly desktop: boolean;

@@ -1,5 +1,5 @@
-// What the screens show of listening: the microphone's mode, the last input level, the tempo
-// estimate of notes played before a run, and the latency calibration's probe.
+// What the screens show of listening: the microphone's mode, the last input level and detected
+// pitch, the tempo estimate of notes played before a run, and the latency calibration's probe.
 
 /** The calibration dialog's state: empty while closed. */
 export type Probe = "" | "ready" | "listening" | "done" | "failed" | "permission" | "device";
@@ -9,6 +9,8 @@ export interface ListeningState {
   readonly mic: number;
   /** The last block RMS the processor reported. */
   readonly level: number;
+  /** The frequency of the last pitch frame in Hz, 0 for none. */
+  readonly pitch: number;
   /** The tempo of the notes played before a run; null for none. */
   readonly estimate: number | null;
   readonly probe: Probe;
@@ -20,7 +22,7 @@ export interface ListeningState {
   readonly measured: number | null;
 }
 
-export const quietListening: ListeningState = { mic: 0, level: 0, estimate: null, probe: "", keep: false, counted: 0, measured: null };
+export const quietListening: ListeningState = { mic: 0, level: 0, pitch: 0, estimate: null, probe: "", keep: false, counted: 0, measured: null };
 
 export type ListeningChange =
   | { readonly type: "mic"; readonly mode: number }
@@ -29,14 +31,18 @@ export type ListeningChange =
   | { readonly type: "counted"; readonly counted: number }
   | { readonly type: "measured"; readonly seconds: number | null }
   | { readonly type: "level"; readonly rms: number }
+  | { readonly type: "pitch"; readonly hz: number }
   | { readonly type: "estimate"; readonly bpm: number | null };
 
 export function listeningReducer(state: ListeningState, change: ListeningChange): ListeningState {
   switch (change.type) {
     case "mic":
-      return change.mode === state.mic ? state : { ...state, mic: change.mode, level: 0 };
+      // Level and pitch start afresh whenever listening starts or stops.
+      return change.mode === state.mic ? state : { ...state, mic: change.mode, level: 0, pitch: 0 };
     case "level":
       return { ...state, level: change.rms };
+    case "pitch":
+      return { ...state, pitch: change.hz };
     case "estimate":
       // A zero estimate clears it.
       return { ...state, estimate: change.bpm || null };

@@ -48,6 +48,8 @@ export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
       app.dispatch({ type: "measured", seconds: update.offset });
       if (calibrating(app)) app.act.endCalibration("done");
       return;
+    case "pitch":
+      return app.dispatch({ type: "pitch", hz: update.hz });
     case "estimate":
       return app.dispatch({ type: "estimate", bpm: update.bpm });
     case "device":

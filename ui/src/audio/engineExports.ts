@@ -46,6 +46,10 @@ export interface CoreExports {
   listen_prepare(): number;
   /** Address of the own click's 80 reference values, to install a stored reference. */
   listen_reference(): number;
+  /** Address of the tuner's frame (up to 4096 f32 samples). */
+  pitch_input(): number;
+  /** The pitch in Hz of the first n samples of the frame at `rate`, 0 for none. */
+  pitch_detect(n: number, rate: number): number;
 }
 
 export const slotSamples = 8192;
@@ -56,6 +60,8 @@ export const outputFrames = 2048;
 /** Values of one onset message: kind, time, four levels, ticket, 51 similarities. */
 export const onsetValues = 58;
 export const referenceValues = 80;
+/** Samples of one tuner frame, as the processor posts them. */
+export const pitchFrameSamples = 4096;
 
 const value = (values: readonly number[], index: number): number => values[index] ?? 0;
 

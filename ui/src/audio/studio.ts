@@ -82,6 +82,8 @@ export class Studio {
   backing = false;
   startTime = 0;
   dropped = false;
+  /** Reference tones sounding now: the context stays awake for them. */
+  tones = 0;
   private beats = 0;
   private readonly host: PlaybackHost | null;
   private readonly web: WebPlayback;
@@ -114,7 +116,7 @@ export class Studio {
         disconnect: () => this.web.disconnectInput(),
         idle: () => this.web.suspendWhenIdle(() => this.idle()),
       },
-      { ...options.listening, updates: (update) => this.notify(update) },
+      { pitch: (frame) => this.web.pitch(frame), ...options.listening, updates: (update) => this.notify(update) },
     );
   }
 
@@ -183,6 +185,16 @@ export class Studio {
     this.web.suspendWhenIdle(() => this.idle());
   }
 
+  /** Sounds the tuner's reference tone at `frequency` on the web host. */
+  async tone(frequency: number): Promise<void> {
+    await this.prepareWeb();
+    this.web.tone(frequency, () => {
+      this.tones -= 1;
+      this.web.suspendWhenIdle(() => this.idle());
+    });
+    this.tones += 1;
+  }
+
   /** Seconds on the playing host's clock. */
   now(): number {
     return this.native ? this.native.now() : this.web.currentTime;
@@ -193,7 +205,7 @@ export class Studio {
   }
 
   private idle(): boolean {
-    return (this.run === 0 || this.native !== null) && this.listening.idle;
+    return (this.run === 0 || this.native !== null) && this.listening.idle && this.tones === 0;
   }
 
   private prepareWeb(): Promise<void> {

@@ -1,8 +1,12 @@
 // The web audio host on the interface thread: one audio context with the "veltano-clock" processor,
-// its click and music gain nodes, and suspension while nothing needs the context.
+// its click and music gain nodes, the tuner's reference tones and pitch reading, and suspension
+// while nothing needs the context.
 import { createClock } from "./clockNode";
+import { instantiateCore, type CoreExports } from "./engineExports";
 import { loadEngine, type EngineModule } from "./engineLoader";
 import type { ClockMessage } from "./messages";
+import { detectPitch } from "./pitch";
+import { playTone } from "./referenceTone";
 
 const idleDelayMs = 350;
 const volumeTimeConstant = 0.003;
@@ -31,6 +35,10 @@ export interface WebPlayback {
   /** Feeds a microphone stream into the processor's input (after `ready`). */
   connectInput(stream: MediaStream): void;
   disconnectInput(): void;
+  /** Sounds a reference tone at `frequency` (after `ready`); `ended` follows once it is silent. */
+  tone(frequency: number, ended: () => void): void;
+  /** The pitch in Hz of a microphone frame at the context's rate, 0 for none or before `ready`. */
+  pitch(frame: Float32Array): number;
 }
 
 interface Graph {
@@ -38,6 +46,8 @@ interface Graph {
   readonly node: AudioWorkletNode;
   readonly click: GainNode;
   readonly music: GainNode;
+  /** The engine module's instance on this thread, for the tuner's frames. */
+  readonly core: CoreExports;
 }
 
 export class WebHost implements WebPlayback {
@@ -69,13 +79,14 @@ export class WebHost implements WebPlayback {
     const context = this.createContext();
     try {
       await context.resume();
-      const node = await createClock(context, await this.engine());
+      const engine = await this.engine();
+      const node = await createClock(context, engine);
       const click = new GainNode(context);
       const music = new GainNode(context, { gain: 0 });
       node.connect(click, 0).connect(context.destination);
       node.connect(music, 1).connect(context.destination);
       node.port.onmessage = (event: MessageEvent<Float64Array | Float32Array>) => onMessage(event.data);
-      const graph = { context, node, click, music };
+      const graph = { context, node, click, music, core: instantiateCore(engine.module) };
       node.onprocessorerror = () => {
         this.close(graph);
         onFault();
@@ -128,6 +139,17 @@ export class WebHost implements WebPlayback {
   disconnectInput(): void {
     this.source?.disconnect();
     this.source = null;
+  }
+
+  tone(frequency: number, ended: () => void): void {
+    const graph = this.graph;
+    if (!graph) throw new Error("no audio context");
+    playTone(graph.context, frequency, ended);
+  }
+
+  pitch(frame: Float32Array): number {
+    const graph = this.graph;
+    return graph ? detectPitch(graph.core, frame, graph.context.sampleRate) : 0;
   }
 
   suspendWhenIdle(idle: () => boolean): void {

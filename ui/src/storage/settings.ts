@@ -4,6 +4,7 @@ import { chooseLanguage, isLanguageCode, type LanguageCode } from "../model/lang
 import { INSTRUMENTS, type Instrument } from "../model/instruments";
 import { THEMES, type ThemeName } from "../model/themes";
 import { isPrototypeMemberName, ownEntry } from "../model/ownFields";
+import { validA4 } from "../practice/tuner";
 import { STORED } from "./keys";
 import { readStored, stores, writeStored } from "./stored";
 
@@ -95,7 +96,7 @@ const checks: Readonly<Record<string, (value: unknown) => boolean>> = {
   minutes: (value) => oneOf(PRACTICE_MINUTES, value),
   goal: isTempo,
   accuracy: (value) => isWhole(value, 50, 100),
-  a4: (value) => typeof value === "number" && Number.isFinite(value) && value >= 415 && value <= 466,
+  a4: (value) => typeof value === "number" && validA4(value),
   vibrate: (value) => typeof value === "boolean",
   headphones: (value) => typeof value === "boolean",
   pedals: validPedals,

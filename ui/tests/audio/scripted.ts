@@ -1,6 +1,9 @@
 import type { FeedPacket, NativeRequest, PlaybackHost } from "../../src/audio/feed";
 import type { ClockMessage } from "../../src/audio/messages";
+import type { CoreExports } from "../../src/audio/engineExports";
+import { detectPitch } from "../../src/audio/pitch";
 import type { WebPlayback } from "../../src/audio/webHost";
+import { newCore } from "./nodeCore";
 
 interface Pending {
   readonly request: NativeRequest;
@@ -70,6 +73,17 @@ export class RecordingWeb implements WebPlayback {
   }
   disconnectInput(): void {
     this.inputs.push(null);
+  }
+  /** Reference tones asked for, each with the call that ends it. */
+  readonly tones: { readonly frequency: number; readonly end: () => void }[] = [];
+  tone(frequency: number, ended: () => void): void {
+    this.tones.push({ frequency, end: ended });
+  }
+  /** Frames are read by the engine module at 48 kHz, as in a context at that rate. */
+  private core: CoreExports | null = null;
+  pitch(frame: Float32Array): number {
+    this.core ??= newCore();
+    return detectPitch(this.core, frame, 48000);
   }
 }
 

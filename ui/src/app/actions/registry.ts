@@ -9,6 +9,7 @@ import { setPresets, setSettings } from "./stored";
 import { installedVersion, openSupport, reviewPractice, reviewSwitch, setReviewEnabled, share } from "./support";
 import { calibrate, endCalibration, setCalibrationKeep } from "./calibration";
 import { listen } from "./listening";
+import { referenceTone, setString, setTuning, tune } from "./tuner";
 import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
@@ -24,6 +25,10 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   tap,
   gradeTap,
   listen,
+  tune,
+  setTuning,
+  setString,
+  referenceTone,
   calibrate,
   endCalibration,
   setCalibrationKeep,

@@ -5,6 +5,7 @@ import { INSTRUMENTS, type Instrument } from "../../model/instruments";
 import { barAt, type Pattern } from "../../model/pattern";
 import { tempoFromTimes } from "../../model/tapTempo";
 import { eventField, eventKind } from "../engineEvents";
+import { pitchFrameSamples } from "../engineExports";
 import type { ClockMessage } from "../messages";
 import { beatTiming } from "./beatTiming";
 import { EchoReference } from "./echoReference";
@@ -58,7 +59,6 @@ export interface HeldNote {
 const noisyFloor = 0.045;
 const keptTimes = 12;
 const keptPending = 32;
-const pitchFrame = 4096;
 const onsetTicket = 6;
 const longestLead = 0.12;
 const leadShare = 0.47;
@@ -251,7 +251,7 @@ export class Listening {
 
   /** An onset, level or pitch-frame message of the processor; `nativeShift` moves its time to the player's clock. */
   input(message: ArrayLike<number>, nativeShift: number): void {
-    if (message.length === pitchFrame) {
+    if (message.length === pitchFrameSamples) {
       if (this.listen === 2) this.notify({ type: "pitch", hz: this.options.pitch?.(message as Float32Array) ?? 0 });
       return;
     }

@@ -1,11 +1,11 @@
 // The microphone input of the processor: the 4096-sample frame buffer (posted whole in pitch
 // mode), the noise floor and its level reports, and the onset analysis in onset mode.
 import { eventKind } from "../engineEvents";
+import { pitchFrameSamples as frameSamples } from "../engineExports";
 import type { ClockMessage, SongConfig } from "../messages";
 import type { OnsetAnalysis } from "./onsetAnalysis";
 import type { Reports } from "./reports";
 
-const frameSamples = 4096;
 const levelPeriod = 16384;
 const startingFloor = 0.002;
 const onsetMode = 1;

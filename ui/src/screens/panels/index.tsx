@@ -9,6 +9,7 @@ import { PhotoDialog } from "../photo/PhotoDialog";
 import { RhythmDialog } from "../rhythm/RhythmDialog";
 import { SetlistPanel } from "../setlist/SetlistPanel";
 import { SettingsPanel } from "../settings/SettingsPanel";
+import { TunerTab } from "../tuner/TunerTab";
 
 export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   rhythm: RhythmDialog,
@@ -20,7 +21,9 @@ export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   cal: CalibrationPanel,
 };
 
-export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {};
+export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {
+  tuner: TunerTab,
+};
 
 /** The rhythm editor shown as a card in the studio layout. */
 export const editorCard: { current: ComponentType | null } = { current: RhythmEditor };
