@@ -77,29 +77,51 @@ test("at 375 × 550 with every text size, no view or dialog scrolls sideways and
   expect(faults).toEqual([]);
 }, 180_000);
 
+const frames = (page: Page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+// The screen has drawn, with the Studio layout's editor card (loaded on demand), and every face it
+// asked for is in.
+async function settled(page: Page): Promise<void> {
+  await page.waitForFunction(() => (document.querySelector(".editor-card")?.childElementCount ?? 1) > 0);
+  await frames(page);
+  await page.evaluate(() => document.fonts.ready);
+  await frames(page);
+}
+
 // Every layout shift between the press on start and the screen having settled after stop, counted
-// whether or not it followed an input, and the controls that moved between the three states.
+// whether or not it followed an input, and the controls that moved between the three states. Each
+// shifted node is named with its text and its boxes before and after, so a failure shows what moved.
 async function startStopShifts(page: Page): Promise<{ shift: number; moved: string[]; shifted: string[] }> {
   await page.evaluate((selector) => {
     const shifts: number[] = [];
     const shifted = new Set<string>();
-    type Shift = PerformanceEntry & { value: number; sources: { node?: Node }[] };
+    type Source = { node?: Node; previousRect: DOMRectReadOnly; currentRect: DOMRectReadOnly };
+    type Shift = PerformanceEntry & { value: number; sources: Source[] };
+    const box = (rect: DOMRectReadOnly) => `${rect.x},${rect.y} ${rect.width}×${rect.height}`;
+    const named = ({ node, previousRect, currentRect }: Source) => {
+      const owner = node instanceof Element ? node : node?.parentElement;
+      const name = owner ? `${owner.tagName.toLowerCase()}${owner.className ? `.${owner.className}` : ""}` : "?";
+      const text = (node?.textContent ?? "").trim().slice(0, 24);
+      return `${name}${node instanceof Element ? "" : " #text"} "${text}" ${box(previousRect)} → ${box(currentRect)}`;
+    };
     const record = (entries: PerformanceEntryList) => {
       for (const entry of entries as Shift[]) {
         shifts.push(entry.value);
-        for (const source of entry.sources) shifted.add(source.node instanceof Element ? source.node.className || source.node.tagName : String(source.node?.nodeName));
+        for (const source of entry.sources) shifted.add(named(source));
       }
     };
     const observer = new PerformanceObserver((list) => record(list.getEntries()));
     observer.observe({ type: "layout-shift" });
     const controls = [...document.querySelectorAll(selector)].filter((element) => element.getBoundingClientRect().width > 0);
+    // Centres: the playing step's pulse scales it about its centre, which leaves it where the pointer aims.
     const places = () => controls.map((element) => {
       const box = element.getBoundingClientRect();
-      return `${Math.round(box.left + scrollX)},${Math.round(box.top + scrollY)}`;
+      return `${Math.round(box.left + box.width / 2 + scrollX)},${Math.round(box.top + box.height / 2 + scrollY)}`;
     });
     const stopped = places();
     const name = (element: Element) => element.getAttribute("aria-label") ?? element.textContent?.trim().slice(0, 24) ?? element.tagName;
-    const movedSince = (now: string[]) => controls.filter((element, k) => element.isConnected && now[k] !== stopped[k]).map(name);
+    const movedSince = (now: string[]) =>
+      controls.flatMap((element, k) => (element.isConnected && now[k] !== stopped[k] ? [`${name(element)} ${stopped[k]} → ${now[k]}`] : []));
     Object.assign(window, { shiftProbe: { shifts, shifted, record, observer, places, movedSince } });
   }, CONTROLS);
   type Probe = {
@@ -110,16 +132,15 @@ async function startStopShifts(page: Page): Promise<{ shift: number; moved: stri
     places(): string[];
     movedSince(now: string[]): string[];
   };
-  const frames = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   await startAndWait(page);
-  await frames();
+  await frames(page);
   const whileRunning = await page.evaluate(() => {
     const probe = (window as unknown as { shiftProbe: Probe }).shiftProbe;
     return probe.movedSince(probe.places());
   });
   await page.click(".start-stop:visible");
   await page.waitForFunction(() => !window.app.screen.run && !window.app.screen.starting);
-  await frames();
+  await frames(page);
   return page.evaluate((whileRunning) => {
     const probe = (window as unknown as { shiftProbe: Probe }).shiftProbe;
     probe.record(probe.observer.takeRecords());
@@ -136,6 +157,7 @@ test("starting and stopping move no control, in every layout at both sizes (Layo
     for (const view of LAYOUTS) {
       await page.evaluate(() => window.app.setView("pendulum"));
       await showLayout(page, view);
+      await settled(page);
       const { shift, moved, shifted } = await startStopShifts(page);
       console.log(`layout shift on start and stop, ${view} at ${size.width} × ${size.height}, text ${textSize} %: ${shift}`);
       found.push({ view, width: size.width, shift, moved, shifted });
