@@ -139,3 +139,14 @@ test("the language menu's names, drawn in the menu's font with no system fonts, 
   await shoot(page, "language-names");
   await page.close();
 });
+
+// A face that declares no range is taken for a face of every character: the engine stops at it
+// and draws a box where it holds none, and the coverage above would count it as covering.
+test("every shipped text face declares the characters it holds", async () => {
+  const page = await openFrame(session, { width: 375, height: 550, lang: "en" });
+  const unranged = await page.evaluate(() =>
+    [...document.fonts].filter((face) => face.family !== "Bravura" && /^U\+0-10FFFF$/i.test(face.unicodeRange)).map((face) => `${face.family} ${face.weight}`),
+  );
+  expect(unranged).toEqual([]);
+  await page.close();
+});
