@@ -82,7 +82,10 @@ const frames = (page: Page) => page.evaluate(() => new Promise((resolve) => requ
 // The screen has drawn, with the Studio layout's editor card (loaded on demand), and every face it
 // asked for is in.
 async function settled(page: Page): Promise<void> {
-  await page.waitForFunction(() => (document.querySelector(".editor-card")?.childElementCount ?? 1) > 0);
+  await page.waitForFunction(() => {
+    const card = document.querySelector(".editor-card");
+    return !card || (card.childElementCount > 0 && !card.querySelector(".panels-progress"));
+  });
   await frames(page);
   await page.evaluate(() => document.fonts.ready);
   await frames(page);
@@ -113,11 +116,18 @@ async function startStopShifts(page: Page): Promise<{ shift: number; moved: stri
     const observer = new PerformanceObserver((list) => record(list.getEntries()));
     observer.observe({ type: "layout-shift" });
     const controls = [...document.querySelectorAll(selector)].filter((element) => element.getBoundingClientRect().width > 0);
-    // Centres: the playing step's pulse scales it about its centre, which leaves it where the pointer aims.
-    const places = () => controls.map((element) => {
-      const box = element.getBoundingClientRect();
-      return `${Math.round(box.left + box.width / 2 + scrollX)},${Math.round(box.top + box.height / 2 + scrollY)}`;
-    });
+    // Places in the layout: the playing step's pulse is a transform about its centre, which moves
+    // nothing under the pointer but the box a transform draws. Drawn controls are placed by their box.
+    const place = (element: Element) => {
+      if (!(element instanceof HTMLElement)) {
+        const box = element.getBoundingClientRect();
+        return `${Math.round(box.left + scrollX)},${Math.round(box.top + scrollY)}`;
+      }
+      let [x, y] = [0, 0];
+      for (let at: HTMLElement | null = element; at; at = at.offsetParent as HTMLElement | null) [x, y] = [x + at.offsetLeft, y + at.offsetTop];
+      return `${x},${y}`;
+    };
+    const places = () => controls.map(place);
     const stopped = places();
     const name = (element: Element) => element.getAttribute("aria-label") ?? element.textContent?.trim().slice(0, 24) ?? element.tagName;
     const movedSince = (now: string[]) =>
