@@ -12,6 +12,7 @@ import { fileSession } from "./session";
 import { openFrame } from "./frameSession";
 
 const SHOTS = join(process.cwd(), "test-results", "languages");
+const MENU = "button[aria-haspopup=listbox]";
 const SIZES = [
   { width: 375, height: 550 },
   { width: 1160, height: 820 },
@@ -33,16 +34,14 @@ beforeAll(() => {
 });
 
 /**
- * Characters of the visible texts (and of `extra` texts in the body's font) for which no family of
- * their element's font stack declares a face, and those whose face is not loaded: the first family
+ * Characters of the visible texts for which no family of their element's font stack declares a
+ * face, and those whose face is not loaded: the first family
  * declaring a face that covers the character, at the element's weight where the family has one.
  * `document.fonts.check` decides first; where a family's pieces overlap (Figtree's Latin and Latin
  * Extended both hold "ı") it wants every overlapping piece loaded, so the faces' own status decides.
  */
-function uncovered(page: Page, extra: readonly string[] = []): Promise<{ missing: string[]; unready: string[] }> {
-  return page.evaluate(async (extra) => {
-    const bodyFont = getComputedStyle(document.body);
-    await Promise.all(extra.map((text) => document.fonts.load(`${bodyFont.fontSize} ${bodyFont.fontFamily}`, text)));
+function uncovered(page: Page): Promise<{ missing: string[]; unready: string[] }> {
+  return page.evaluate(async () => {
     await document.fonts.ready;
     const unquote = (name: string) => name.trim().replace(/^["']|["']$/g, "");
     const ranges = (face: FontFace) =>
@@ -90,9 +89,8 @@ function uncovered(page: Page, extra: readonly string[] = []): Promise<{ missing
       if (style.visibility === "hidden" || box.width === 0 || box.height === 0) continue;
       check(text, style);
     }
-    for (const text of extra) check(text, bodyFont);
     return { missing: [...missing], unready: [...unready] };
-  }, extra);
+  });
 }
 
 async function shoot(page: Page, name: string): Promise<void> {
@@ -102,12 +100,11 @@ async function shoot(page: Page, name: string): Promise<void> {
 
 test("with no system fonts, every visible text of the main screen, the rhythm dialog and the settings has a shipped face, in every language", async () => {
   const faults: unknown[] = [];
-  const names = LANGUAGES.map((language) => language.name);
   for (const { code } of LANGUAGES) {
     for (const size of SIZES) {
       const page = await openFrame(session, { ...size, lang: code });
-      const look = async (view: string, extra: readonly string[] = []) => {
-        const found = await uncovered(page, extra);
+      const look = async (view: string) => {
+        const found = await uncovered(page);
         if (found.missing.length > 0 || found.unready.length > 0) faults.push({ code, view, width: size.width, ...found });
         await shoot(page, `${code}-${view}-${size.width}x${size.height}`);
       };
@@ -115,8 +112,9 @@ test("with no system fonts, every visible text of the main screen, the rhythm di
       for (const dialog of ["rhythm", "settings"] as const) {
         await page.evaluate((dialog) => window.app.modal(dialog), dialog);
         await page.waitForSelector("[role=dialog] .dialog-body button");
-        // The language menu lists every language by its own name.
-        await look(dialog, dialog === "settings" ? names : []);
+        // With the language menu open, which lists every language by its own name.
+        if (dialog === "settings") await page.click(MENU);
+        await look(dialog);
         await page.evaluate(() => window.app.closeDialog());
         await page.waitForSelector("[role=dialog]", { state: "detached" });
       }
@@ -126,15 +124,11 @@ test("with no system fonts, every visible text of the main screen, the rhythm di
   expect(faults).toEqual([]);
 }, 600_000);
 
-test("the language menu's names, drawn in the menu's font with no system fonts, to look at", async () => {
+test("the open language menu's names, with no system fonts, to look at", async () => {
   const page = await openFrame(session, { width: 375, height: 550, lang: "en" });
-  await page.evaluate((names) => {
-    const list = document.createElement("ol");
-    list.id = "names";
-    list.style.cssText = "position:fixed;inset:0;margin:0;padding:16px 40px;background:var(--bg);z-index:99;font-size:18px";
-    for (const name of names) list.append(Object.assign(document.createElement("li"), { textContent: name }));
-    document.body.append(list);
-  }, LANGUAGES.map((language) => language.name));
+  await page.evaluate(() => window.app.modal("settings"));
+  await page.click(MENU);
+  await page.waitForSelector("[role=listbox]");
   expect(await uncovered(page)).toEqual({ missing: [], unready: [] });
   await shoot(page, "language-names");
   await page.close();
