@@ -60,10 +60,22 @@ function firstScreenFacePreloads(): Plugin {
   };
 }
 
+// Chromium and WebKitGTK read WOFF2, so the WOFF copies the font packages list after it would never
+// load and only grow the executable.
+const woff2Only = {
+  postcssPlugin: "veltano-woff2-only",
+  Declaration: {
+    src(declaration: { value: string }) {
+      declaration.value = declaration.value.replace(/,\s*url\([^)]*\)\s*format\(["']woff["']\)/g, "");
+    },
+  },
+};
+
 // Relative asset paths: the desktop host serves the build from its own scheme, not a web root.
 export const viteConfig = defineConfig({
   base: "./",
   plugins: [preact(), textTablesCheck(), ...audioAssets(), firstScreenFacePreloads()],
+  css: { postcss: { plugins: [woff2Only] } },
   build: { outDir: "dist", emptyOutDir: true, target: "es2022" },
 });
 

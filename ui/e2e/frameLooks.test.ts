@@ -50,7 +50,7 @@ async function layoutFaults(page: Page): Promise<{ overlaps: string[]; overflow:
   }, CONTROLS);
 }
 
-// Three themes by every size and layout: the longest walk of the suite, so it has its own time limit.
+// Forty-five layouts to draw, settle and shoot: on a busy machine that takes a minute or more.
 test("every layout in every size and theme: screenshots, no overlap, no sideways overflow", async () => {
   for (const theme of THEMES) {
     for (const [width, height] of SIZES) {
@@ -103,9 +103,11 @@ test("Tab reaches every control of each layout, and the sliders take their keys"
     await showLayout(page, view);
     await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
     const expected = await page.evaluate((selector) => {
+      // Controls that keep their place hidden and inert (the tap pad while stopped) are out of reach.
       const all = [...document.querySelectorAll<HTMLElement>(selector)].filter((element) => {
         const box = element.getBoundingClientRect();
-        return box.width > 0 && !(element as HTMLButtonElement).disabled && element.tabIndex >= 0;
+        const shown = box.width > 0 && getComputedStyle(element).visibility !== "hidden" && !element.closest("[inert]");
+        return shown && !(element as HTMLButtonElement).disabled && element.tabIndex >= 0;
       });
       all.forEach((element, index) => (element.dataset["reach"] = String(index)));
       return all.length;

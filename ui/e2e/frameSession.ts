@@ -12,15 +12,24 @@ const LAYOUT_BUTTONS: Readonly<Record<View, string>> = {
 
 export const LAYOUTS = Object.keys(LAYOUT_BUTTONS) as View[];
 
-/** The application screen in the harness page, English, with the given theme and fresh storage. */
-export async function openFrame(session: TestSession, options: { theme?: string; width?: number; height?: number } = {}): Promise<Page> {
+export interface FrameOptions {
+  theme?: string;
+  width?: number;
+  height?: number;
+  lang?: string;
+  textSize?: number;
+}
+
+/** The application screen in the harness page (English unless asked), with fresh storage. */
+export async function openFrame(session: TestSession, options: FrameOptions = {}): Promise<Page> {
   const page = await session.context.newPage();
   await page.setViewportSize({ width: options.width ?? 1160, height: options.height ?? 820 });
   page.on("pageerror", (error) => console.error(error));
-  await page.addInitScript((theme) => {
+  const settings = { lang: options.lang ?? "en", theme: options.theme ?? "Ivory", textSize: options.textSize ?? 100 };
+  await page.addInitScript((settings) => {
     localStorage.clear();
-    localStorage.setItem("veltano.settings", JSON.stringify({ lang: "en", theme }));
-  }, options.theme ?? "Ivory");
+    localStorage.setItem("veltano.settings", JSON.stringify(settings));
+  }, settings);
   await page.goto(`${session.baseUrl}e2e/pages/frame.html`);
   await page.waitForFunction(() => "app" in window);
   return page;

@@ -30,9 +30,12 @@ export interface BrowserSession {
 /** What the session's server serves: the built dist/, or the sources. */
 export type Served = "built" | "sources";
 
-/** What a session may add to the browser: more Chromium switches (a fake capture device, say). */
+/** What a session's browser runs with beside its defaults. */
 export interface SessionOptions {
+  /** More Chromium switches (a fake capture device, say). */
   readonly args?: readonly string[];
+  /** Variables laid over the test's environment, as a fontconfig file that hides the system's fonts. */
+  readonly env?: Readonly<Record<string, string>>;
 }
 
 // A headless Chromium on a fresh profile; `close` also removes the profile.
@@ -55,6 +58,7 @@ async function launchChromium(options: SessionOptions): Promise<{ context: Brows
     headless: true,
     args,
     chromiumSandbox: process.getuid?.() !== 0,
+    ...(options.env ? { env: { ...process.env, ...options.env } } : {}),
   });
   return {
     context,

@@ -98,7 +98,8 @@ test("the settings dialog stores each choice as the whole record and shows the v
   const page = await mount("settings");
   await page.getByRole("combobox", { name: "Text size" }).selectOption("130");
   await page.getByRole("switch", { name: "Haptics" }).check();
-  await page.getByRole("combobox", { name: "Language" }).selectOption("de");
+  await page.getByRole("button", { name: "Language English" }).click();
+  await page.getByRole("option", { name: "Deutsch" }).click();
   const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("veltano.settings") ?? "{}"));
   expect(stored).toMatchObject({ textSize: 130, vibrate: true, lang: "de", theme: "Ivory", goal: 140, headphones: false });
   // The texts follow the language at once.

@@ -1,8 +1,10 @@
 // Audio output through PortAudio's default output device.
 #include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <portaudio.h>
 
 #include <atomic>
+#include <cstdio>
 #include <utility>
 
 #include "audio_output.h"
@@ -10,16 +12,37 @@
 namespace veltano::platform {
 namespace {
 
-// Devices that PortAudio probes and cannot open are normal (no card behind a configured name);
-// ALSA would print each one to stderr on every start.
+// PortAudio's start-up probe opens every device the ALSA configuration names and every host
+// interface it was built with, JACK's too, though the player only ever opens the default ALSA
+// output. The failures of that probe (no card behind a name, no JACK server) say nothing about the
+// player; the libraries' messages are held back while it runs and shown again after it, so a real
+// error, opening or playing the stream, still reaches the terminal.
 void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+void ignore_jack_message(const char*) {}
+void print_jack_message(const char* message) { std::fprintf(stderr, "%s\n", message); }
+
+class QuietProbe {
+ public:
+  QuietProbe() {
+    snd_lib_error_set_handler(&ignore_alsa_message);
+    jack_set_error_function(&ignore_jack_message);
+    jack_set_info_function(&ignore_jack_message);
+  }
+  ~QuietProbe() {
+    snd_lib_error_set_handler(nullptr);
+    jack_set_error_function(&print_jack_message);
+    jack_set_info_function(&print_jack_message);
+  }
+  QuietProbe(const QuietProbe&) = delete;
+  QuietProbe& operator=(const QuietProbe&) = delete;
+};
 
 // PortAudio reads the device list when it is initialised, so each stream initialises it anew:
 // a start then finds the default device as it is now, not as it was when the program began.
 class Library {
  public:
   Library() {
-    snd_lib_error_set_handler(&ignore_alsa_message);
+    const QuietProbe quiet;
     ok_ = Pa_Initialize() == paNoError;
   }
   ~Library() {

@@ -17,6 +17,12 @@ import type { DialogName, ScreenState, Tab, View } from "./screenState";
 export type { DialogName, ScreenState, Tab, View };
 
 /** The registered actions, bound to the application; each is described where it is registered. */
+/** A notice's one button: its label and what it does. */
+export interface NoticeOffer {
+  readonly label: string;
+  readonly run: () => void;
+}
+
 export interface AppOperations {
   patch(fields: Partial<Pattern>, record?: boolean): PatchResult["status"];
   edit(trackIndex: number, fields: Partial<Track>): PatchResult["status"];
@@ -52,10 +58,12 @@ export interface AppOperations {
   toggleMini(): void;
   modal(name: DialogName | ""): void;
   closeDialog(): void;
-  notice(text: string, ms?: number): void;
+  notice(text: string, ms?: number, offer?: NoticeOffer): void;
+  takeNoticeOffer(): void;
   guard(action: () => unknown): Promise<void>;
   setSettings(change: Partial<Settings>): boolean;
   setPresets(list: readonly Preset[]): boolean;
+  removePreset(index: number): void;
   select(index: number): void;
   next(): void;
   shift(n: number): void;

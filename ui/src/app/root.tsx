@@ -29,7 +29,8 @@ export function Root({ children }: { children?: ComponentChildren }) {
         <main class="app-main" id="main">
           {screen.tab === "metro" ? <MetroTab /> : <TabPanel tab={screen.tab} />}
         </main>
-        {screen.run && screen.tab !== "metro" && screen.tab !== "practice" ? <FloatingStop /> : null}
+        {/* The practice screen has no transport of its own yet: it takes the same stop. */}
+        {screen.run && screen.tab !== "metro" ? <FloatingStop /> : null}
         {screen.dialog ? <DialogHost name={screen.dialog} /> : <NoticeToast />}
         {children}
       </div>

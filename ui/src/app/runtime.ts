@@ -27,6 +27,8 @@ export interface ActionMemory {
   /** Recent tap times, seconds on the page's clock. */
   taps: readonly number[];
   noticeTimer: ReturnType<typeof setTimeout> | undefined;
+  /** What the shown notice's button does. */
+  noticeOffer: (() => void) | null;
   /** Focused before the open dialog; it gets the focus back when the dialog closes. */
   focusBack: FocusTarget | null;
   /** A mini window change is on its way. */
@@ -34,7 +36,7 @@ export interface ActionMemory {
 }
 
 export function freshMemory(): ActionMemory {
-  return { taps: [], noticeTimer: undefined, focusBack: null, miniPending: false };
+  return { taps: [], noticeTimer: undefined, noticeOffer: null, focusBack: null, miniPending: false };
 }
 
 /** A setlist program or a backing track plays: the pattern is not the user's to change. */

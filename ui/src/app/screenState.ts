@@ -20,6 +20,8 @@ export interface ScreenState {
   /** Identifier of the preset last loaded, or empty. */
   readonly song: string;
   readonly notice: string;
+  /** The label of the notice's one button (as "Undo"), or empty. */
+  readonly noticeOffer: string;
   /** Zoomed pendulum in the full-screen and mini layout. */
   readonly zoom: boolean;
 }
@@ -35,6 +37,7 @@ export const initialScreen: ScreenState = {
   beat: null,
   song: "",
   notice: "",
+  noticeOffer: "",
   zoom: false,
 };
 
@@ -48,7 +51,7 @@ export type ScreenChange =
   | { readonly type: "setMini"; readonly mini: boolean }
   | { readonly type: "openDialog"; readonly dialog: DialogName }
   | { readonly type: "closeDialog" }
-  | { readonly type: "showNotice"; readonly text: string }
+  | { readonly type: "showNotice"; readonly text: string; readonly offer?: string }
   | { readonly type: "starting" }
   | { readonly type: "startSettled"; readonly started: boolean }
   | { readonly type: "stopped" }
@@ -79,7 +82,7 @@ export function screenReducer(state: ScreenState, change: ScreenChange): ScreenS
     case "closeDialog":
       return { ...state, dialog: null };
     case "showNotice":
-      return { ...state, notice: change.text };
+      return { ...state, notice: change.text, noticeOffer: change.offer ?? "" };
     case "starting":
       return { ...state, starting: true };
     case "startSettled":

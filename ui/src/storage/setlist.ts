@@ -59,6 +59,11 @@ export function removeEntry(list: readonly Preset[], index: number): Preset[] {
   return list.filter((_, position) => position !== index);
 }
 
+/** The list with `entry` at `index` (or last, when the list has become shorter). */
+export function insertEntry(list: readonly Preset[], index: number, entry: Preset): Preset[] {
+  return [...list.slice(0, index), entry, ...list.slice(index)];
+}
+
 /** The name field's first text: the loaded score's title, cut to the name limit. */
 export function defaultPresetName(pattern: Pattern): string {
   return (pattern.score?.title ?? "").slice(0, PRESET_NAME_LIMIT);

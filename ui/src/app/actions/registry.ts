@@ -3,9 +3,9 @@ import type { Action, ActionName } from "../action";
 import { exportClick } from "./files";
 import { edit, faster, patch, setTempo, slower, tap, undo } from "./pattern";
 import { applyReading } from "./photo";
-import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, toggleLock } from "./screen";
+import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, takeNoticeOffer, toggleLock } from "./screen";
 import { external, next, select, shift, shiftBack, stage } from "./setlist";
-import { setPresets, setSettings } from "./stored";
+import { removePreset, setPresets, setSettings } from "./stored";
 import { installedVersion, openSupport, reviewPractice, reviewSwitch, setReviewEnabled, share } from "./support";
 import { calibrate, endCalibration, setCalibrationKeep } from "./calibration";
 import { listen } from "./listening";
@@ -50,9 +50,11 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   modal,
   closeDialog,
   notice,
+  takeNoticeOffer,
   guard,
   setSettings,
   setPresets,
+  removePreset,
   select,
   next,
   shift,

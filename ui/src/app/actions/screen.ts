@@ -91,11 +91,28 @@ export const closeDialog = action({
 
 export const notice = action({
   name: "notice",
-  does: "Shows a short text for a while (in the open dialog, else as a toast).",
-  perform: (app, text, ms = NOTICE_MS) => {
+  does: "Shows a short text for a while (in the open dialog, else as a toast), with a button when offered.",
+  perform: (app, text, ms = NOTICE_MS, offer) => {
     clearTimeout(app.memory.noticeTimer);
-    app.dispatch({ type: "showNotice", text });
-    app.memory.noticeTimer = setTimeout(() => app.dispatch({ type: "showNotice", text: "" }), ms);
+    app.memory.noticeOffer = offer?.run ?? null;
+    app.dispatch({ type: "showNotice", text, offer: offer?.label ?? "" });
+    app.memory.noticeTimer = setTimeout(() => {
+      app.memory.noticeOffer = null;
+      app.dispatch({ type: "showNotice", text: "" });
+    }, ms);
+  },
+});
+
+export const takeNoticeOffer = action({
+  name: "takeNoticeOffer",
+  does: "Does what the notice's button offers, once, and hides the notice.",
+  perform: (app) => {
+    const run = app.memory.noticeOffer;
+    if (run === null) return;
+    clearTimeout(app.memory.noticeTimer);
+    app.memory.noticeOffer = null;
+    app.dispatch({ type: "showNotice", text: "" });
+    run();
   },
 });
 

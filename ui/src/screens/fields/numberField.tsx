@@ -1,11 +1,43 @@
 // A number field: free editing; leaving it (or Enter) rounds to the step, clamps, then applies.
 import { useState } from "preact/hooks";
 
+// A decimal number as typed, with a point or a comma; no exponents, no other bases.
+const DECIMAL = /^([+-]?)(\d*)(?:[.,](\d*))?$/;
+
+interface Decimal {
+  readonly units: bigint;
+  /** The value is units ÷ 10^places. */
+  readonly places: number;
+}
+
+function parseDecimal(text: string): Decimal | null {
+  const match = DECIMAL.exec(text.trim());
+  if (!match) return null;
+  const [, sign, whole = "", fraction = ""] = match;
+  if (whole === "" && fraction === "") return null;
+  const units = BigInt(whole + fraction);
+  return { units: sign === "-" ? -units : units, places: fraction.length };
+}
+
+// numerator ÷ denominator (> 0) to the nearest integer, halves upwards.
+function roundHalfUp(numerator: bigint, denominator: bigint): bigint {
+  const twice = 2n * numerator + denominator;
+  const divisor = 2n * denominator;
+  const quotient = twice / divisor;
+  return twice % divisor < 0n ? quotient - 1n : quotient;
+}
+
+const power = (places: number) => 10n ** BigInt(places);
+
+// The text is rounded as the decimal it reads, never through a binary fraction (75.55 → 75.6).
 export function roundToField(text: string, min: number, max: number, step: number): number | null {
-  const value = Number(text.replace(",", "."));
-  if (text.trim() === "" || !Number.isFinite(value)) return null;
-  const rounded = Math.round(value / step) * step;
-  return Number(Math.min(max, Math.max(min, rounded)).toFixed(2));
+  const typed = parseDecimal(text);
+  const unit = parseDecimal(String(step));
+  if (!unit || unit.units <= 0n) throw new Error(`a field's step must be a positive decimal: ${step}`);
+  if (!typed) return null;
+  const steps = roundHalfUp(typed.units * power(unit.places), unit.units * power(typed.places));
+  const hundredths = roundHalfUp(steps * unit.units * 100n, power(unit.places));
+  return Math.min(max, Math.max(min, Number(hundredths) / 100));
 }
 
 const shown = (value: number) => String(Number(value.toFixed(2)));

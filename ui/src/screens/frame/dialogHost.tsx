@@ -3,6 +3,7 @@ import type { DialogName } from "../../app/context";
 import { useApp } from "../appContext";
 import { IconButton } from "./iconButton";
 import { WithPanels } from "./panelsState";
+import { NoticeContent } from "./notice";
 
 const FOCUSABLE = "button:not([disabled]), [href], input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex='-1'])";
 
@@ -41,7 +42,7 @@ export function DialogHost({ name }: { name: DialogName }) {
         </div>
         {screen.notice ? (
           <p class="dialog-alert" role="alert">
-            {screen.notice}
+            <NoticeContent />
           </p>
         ) : null}
         <div class="dialog-body">

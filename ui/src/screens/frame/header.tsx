@@ -13,7 +13,7 @@ export function Header() {
   return (
     <header class="header">
       <div class="header-side">
-        <IconButton icon="list" label={t.set} onClick={() => app.modal("preset")} />
+        <IconButton icon="setlist" label={t.set} onClick={() => app.modal("preset")} />
         <button type="button" class="logo" title={t.boutique} onClick={() => app.modal("boutique")}>
           <span class="logo-name">{PRODUCT_NAME}</span>
           <span class="logo-model">{model.name}</span>

@@ -13,7 +13,14 @@ export function meterText(groups: readonly number[], den: number): string {
 export function BarCounter() {
   const { screen, t } = useApp();
   const beat = screen.beat;
-  if (!screen.run || !beat) return null;
+  // Stopped, the counter keeps its place, so starting moves nothing under the pointer.
+  if (!screen.run || !beat)
+    return (
+      <p class="bar-counter" data-idle="" aria-hidden="true">
+        <span>{t.bar}</span>
+        <strong>1</strong>
+      </p>
+    );
   const countIn = beat.bar < 0;
   return (
     <p class="bar-counter" aria-live="off">
@@ -62,11 +69,12 @@ export function SoundBar() {
   );
 }
 
-export function TapPad() {
+/** Shown while running; otherwise it keeps its place, hidden and out of reach. */
+export function TapPad({ shown }: { shown: boolean }) {
   const app = useApp();
   const { t } = app;
   return (
-    <div class="tap-pad-row">
+    <div class="tap-pad-row" data-idle={shown ? undefined : ""} inert={!shown} aria-hidden={shown ? undefined : "true"}>
       <button
         type="button"
         class="tap-pad"

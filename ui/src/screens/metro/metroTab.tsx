@@ -86,9 +86,15 @@ function ScreenLayout() {
         <div class="scene-tools">
           <ViewSwitch />
           <div class="scene-actions">
-            {!screen.run ? (
-              <IconButton icon="jewel" label={t.boutique} onClick={() => app.modal("boutique")} />
-            ) : null}
+            {/* Running, the collection's button keeps its place hidden: the others stay put. */}
+            <IconButton
+              icon="jewel"
+              label={t.boutique}
+              data-idle={screen.run ? "" : undefined}
+              inert={screen.run}
+              aria-hidden={screen.run ? "true" : undefined}
+              onClick={() => app.modal("boutique")}
+            />
             <MicSwitch />
             <IconButton icon="stage" label={t.stage} onClick={() => app.setView("stage")} />
             <IconButton icon="expand" label={t.recital} buttonRef={enlarge} data-enlarge="" onClick={() => app.enterFull()} />
@@ -111,7 +117,7 @@ function ScreenLayout() {
         <Lamps />
         {digital ? <DialSteps /> : <Readout />}
         <TransportRow />
-        {tapPad ? <TapPad /> : null}
+        <TapPad shown={tapPad} />
         <SoundBar />
       </section>
       {screen.view === "pro" ? (

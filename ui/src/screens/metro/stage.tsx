@@ -71,7 +71,7 @@ export function StageLayout() {
           <h1 class="stage-title">{title}</h1>
         </div>
         <IconButton
-          icon="list"
+          icon="setlist"
           label={t.set}
           disabled={app.program || screen.locked || running}
           onClick={() => app.modal("preset")}

@@ -1,7 +1,7 @@
 import { useState } from "preact/hooks";
 import { countChoices, type Pattern } from "../../model/pattern";
 import { PRESET_NAME_LIMIT, type Preset } from "../../storage/presets";
-import { appendPreset, BAR_COUNT_LIMIT, defaultPresetName, moveEntry, removeEntry } from "../../storage/setlist";
+import { appendPreset, BAR_COUNT_LIMIT, defaultPresetName, moveEntry } from "../../storage/setlist";
 import type { Texts } from "../texts";
 import { editedList, meterText } from "./entryEdits";
 import { NumberField } from "../fields/numberField";
@@ -16,11 +16,13 @@ export interface SetlistDialogProps {
   readonly pattern: Pattern;
   /** Stores the list; false (and nothing changes) when the storage refused. */
   readonly setPresets: (list: readonly Preset[]) => boolean;
+  /** Deletes an entry at once; the notice it shows can put it back. */
+  readonly remove: (index: number) => void;
   readonly select: (index: number) => void;
   readonly stage: (index?: number) => void;
 }
 
-export function SetlistDialog({ texts, presets, loaded, pattern, setPresets, select, stage }: SetlistDialogProps) {
+export function SetlistDialog({ texts, presets, loaded, pattern, setPresets, remove, select, stage }: SetlistDialogProps) {
   const [name, setName] = useState(() => defaultPresetName(pattern));
   const save = (event: Event) => {
     event.preventDefault();
@@ -76,7 +78,7 @@ export function SetlistDialog({ texts, presets, loaded, pattern, setPresets, sel
                   >
                     ↓
                   </button>
-                  <button type="button" aria-label={`${preset.name} ×`} onClick={() => setPresets(removeEntry(presets, index))}>
+                  <button type="button" aria-label={`${preset.name} ×`} onClick={() => remove(index)}>
                     ×
                   </button>
                 </div>

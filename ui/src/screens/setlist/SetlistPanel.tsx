@@ -11,6 +11,7 @@ export function SetlistPanel() {
       loaded={app.screen.song}
       pattern={app.pattern}
       setPresets={app.setPresets}
+      remove={app.removePreset}
       select={app.select}
       stage={app.stage}
     />

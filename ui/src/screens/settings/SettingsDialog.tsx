@@ -2,11 +2,12 @@ import { PRODUCT_NAME } from "../../model/metronomeDesigns";
 import type { Choice } from "../../model/pattern";
 import type { Settings } from "../../storage/settings";
 import { TEXT_SIZES } from "../../storage/settings";
-import { LANGUAGES, type TextKey, type Texts } from "../texts";
+import type { TextKey, Texts } from "../texts";
 import { THEMES } from "../../model/themes";
 import { LAYOUTS, type Layout } from "../metro/layouts";
 import { ChoiceField } from "../fields/choiceField";
 import { CalibrationSection, type CalibrationSectionProps } from "./CalibrationSection";
+import { LanguageMenu } from "./LanguageMenu";
 import { SupportControls, type SupportActions } from "./SupportControls";
 import "../dialogControls.css";
 import "./settings.css";
@@ -42,11 +43,10 @@ function Switch({ label, checked, onChange }: { label: string; checked: boolean;
   );
 }
 
-type MenuSetting = "lang" | "theme" | "textSize";
+type MenuSetting = "theme" | "textSize";
 
 // The settings chosen from a menu: the menu's label and choices.
 const MENUS: { readonly [K in MenuSetting]: { readonly label: TextKey; readonly choices: readonly Choice<Settings[K]>[] } } = {
-  lang: { label: "language", choices: LANGUAGES.map((language) => ({ value: language.code, label: language.name })) },
   theme: { label: "theme", choices: THEMES.map((theme) => ({ value: theme, label: theme })) },
   textSize: { label: "textSize", choices: TEXT_SIZES.map((size) => ({ value: size, label: `${size}%` })) },
 };
@@ -73,7 +73,7 @@ export function SettingsDialog(props: SettingsDialogProps) {
         {texts.boutique} · {engraving}
       </button>
 
-      <SettingMenu name="lang" dialog={props} />
+      <LanguageMenu label={texts.language} value={settings.lang} onChoose={(lang) => setSettings({ lang })} />
 
       <fieldset class="settings-layouts">
         <legend>{texts.metro}</legend>
