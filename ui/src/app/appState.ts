@@ -1,6 +1,7 @@
 // The whole state of the application: the screen, the pattern with its undo stack, the stored
 // settings and presets, and the practice side's activities; one pure reducer over them.
 import type { Pattern } from "../model/pattern";
+import type { Hit } from "../screens/metro/analysis";
 import type { PatternState } from "../model/patternState";
 import type { Preset } from "../storage/presets";
 import type { Settings } from "../storage/settings";
@@ -26,7 +27,9 @@ export type AppChange =
   | { readonly type: "replacePattern"; readonly pattern: Pattern }
   | { readonly type: "settings"; readonly settings: Settings }
   | { readonly type: "presets"; readonly presets: readonly Preset[] }
-  | { readonly type: "calibrating"; readonly on: boolean };
+  | { readonly type: "calibrating"; readonly on: boolean }
+  /** A note was graded during a run. */
+  | { readonly type: "hit"; readonly hit: Hit };
 
 export function initialAppState(patterns: PatternState, settings: Settings, presets: readonly Preset[], screen: ScreenState = initialScreen): AppState {
   return { screen, patterns, settings, presets, practice: idlePractice, listening: quietListening };
@@ -42,6 +45,8 @@ export function appReducer(state: AppState, change: AppChange): AppState {
       return { ...state, settings: change.settings };
     case "presets":
       return { ...state, presets: change.presets };
+    case "hit":
+      return { ...state, practice: { ...state.practice, hit: change.hit } };
     case "calibrating":
       return { ...state, practice: { ...state.practice, calibrating: change.on } };
     case "mic":
