@@ -16,14 +16,14 @@ export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
       return;
     }
     case "song":
-      return app.setlist.songChanged(update.song);
+      return app.setlist.songChanged(update.song, update.result);
     case "finish":
       // The calibration's three bars ran out before five consistent echoes.
       if (calibrating(app)) return app.act.endCalibration("failed");
       return app.act.stop();
     case "interrupted":
       if (calibrating(app)) app.act.endCalibration("failed");
-      app.act.stop();
+      app.act.stop(true);
       if (update.packet.reason === DEVICE_CHANGED) {
         // The measured delay belonged to the old device.
         app.studio.listening.resetDelay();

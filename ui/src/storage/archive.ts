@@ -7,7 +7,7 @@ import { mergeExtras, type Extras } from "./extrasMerge";
 import { DATABASES, PRACTICE_CHANNEL, STORED, storageKey } from "./keys";
 import { practiceRows, practiceRowsOf } from "./practiceRows";
 import { keepRecovery } from "./recovery";
-import { removeStoredText, storedKeysUnder, storedText, storeText } from "./stored";
+import { readStored, removeStoredText, storedKeysUnder, storedText, storeText, writeStored } from "./stored";
 
 export interface ArchiveCallbacks {
   /** The full list, newest first, for the history. */
@@ -238,4 +238,14 @@ export class PracticeArchive {
       transaction.onabort = () => reject(failure ?? transaction.error ?? new Error("history"));
     });
   }
+}
+
+/** The mirror's valid rows: the history shown before the first sync. */
+export function mirroredRecords(): SessionRecord[] {
+  return practiceRows<SessionRecord>(readStored<unknown>(STORED.sessions, [])).rows;
+}
+
+/** Stores the mirror of the newest records; throws when refused. */
+export function storeMirror(list: readonly SessionRecord[]): void {
+  writeStored(STORED.sessions, list);
 }
