@@ -119,7 +119,7 @@ describe("calibration", () => {
       end: (c: ReturnType<typeof calibrationApp>) => c.web.deliver(Float64Array.of(2, 5, 0, 0, 0, 0, c.app.studio.run)),
       probe: "failed",
     },
-    { name: "a device change: device", end: (c: ReturnType<typeof calibrationApp>) => c.mic.dispatchEvent(new Event("devicechange")), probe: "device" },
+    { name: "a device change: device", end: (c: ReturnType<typeof calibrationApp>) => void c.mic.plug(), probe: "device" },
     { name: "a processor fault: failed", end: (c: ReturnType<typeof calibrationApp>) => c.web.fault(), probe: "failed" },
   ])("$name; the microphone closes and the delay is forgotten", async ({ end, probe }) => {
     const c = calibrationApp();
