@@ -1,5 +1,6 @@
 // A graded run in the real application in Chromium: its result dialog with the score, the counts
-// and the balance, closed by its own control, and its record in the history.
+// and the balance, closed by its own control, and its record in the history; and the error text a
+// platform's record store raises.
 import { expect, test } from "vitest";
 import { fileSession } from "./session";
 import { openFrame } from "./frameSession";
@@ -43,5 +44,12 @@ test("stopping a tapped run shows its result; its close control closes it and th
   const history = await page.evaluate(() => window.app.practice.history.map((record) => [record.played, record.score !== null]));
   expect(history[0]).toEqual([expect.any(Number), true]);
   expect(history[0]?.[0]).toBeGreaterThanOrEqual(6);
+  await page.close();
+});
+
+test('a window event "practice-save-error" shows the general error text', async () => {
+  const page = await openFrame(session);
+  await page.evaluate(() => window.dispatchEvent(new Event("practice-save-error")));
+  await expect.poll(() => page.locator(".toast").textContent()).toBe("Could not complete that action. Check the file or permission.");
   await page.close();
 });
