@@ -134,7 +134,8 @@ describe("feed packets", () => {
     expect(updates).toEqual([
       { type: "beat", at: 0, bar: 0, beat: 0, span: 0.5, bpm: 120, index: 0 },
       { type: "beat", at: 0.5, bar: 0, beat: 1, span: 0.5, bpm: 120, index: 1 },
-      { type: "song", song: 1 },
+      // The item left ended at the change: its two beats unplayed, two seconds after its first.
+      { type: "song", song: 1, result: expect.objectContaining({ played: 0, miss: 2, score: null, seconds: 2, bars: 1 }) },
       { type: "finish", at: 4 },
       { type: "interrupted", packet: packet(1, { events: [[2, 4, 0, 0, 0, 0]], missing: 3, reason: 1 }) },
     ]);

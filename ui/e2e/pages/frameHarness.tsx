@@ -7,7 +7,6 @@ import "../../src/screens/theme.css";
 import "../../src/screens/frame/frame.css";
 import "../../src/screens/metro/metro.css";
 import type { AppContext } from "../../src/app/context";
-import { gradeTaps } from "../../src/app/practiceSeam";
 import { Root } from "../../src/app/root";
 import { useApp } from "../../src/screens/appContext";
 import { installThemes } from "../../src/screens/themeStyle";
@@ -16,13 +15,10 @@ declare global {
   interface Window {
     app: AppContext;
     screenBeats: Beat[];
-    gradedTaps: number[];
   }
 }
 
 window.screenBeats = [];
-window.gradedTaps = [];
-gradeTaps.add((time) => window.gradedTaps.push(time));
 
 function Probe() {
   const app = useApp();

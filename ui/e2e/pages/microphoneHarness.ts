@@ -1,6 +1,6 @@
 // The application without its screens, for microphone tests in a real web view: its audio
-// controller (the native player where the desktop shell's bridge is in the page), its listening room
-// and calibration. Every processor message the room handles is kept with the ticket in force and the
+// controller (the native player where the desktop shell's bridge is in the page), its listening room,
+// calibration and practice runs. Every processor message the room handles is kept with the ticket in force and the
 // shift that put it on the player's clock; every beat is kept; and what the microphone delivered is
 // recorded beside the processor, on the same render quanta, so that a test can find each click's
 // first sample on the context clock without the onset picker.
@@ -86,6 +86,13 @@ const harness = {
   rate: () => context?.sampleRate ?? 0,
   /** Context times of the first sample of every sound the microphone delivered. */
   soundStarts: () => recorder?.soundStarts() ?? [],
+  /** A practice run of the current pattern at `bpm`, its taps, its end, and the record it left. */
+  practise: (bpm: number) => app.act.start({ ...app.state().patterns.pattern, bpm }),
+  tap: () => app.act.gradeTap(),
+  stop: () => app.act.stop(),
+  result: () => app.state().practice.result,
+  /** The archive's records, newest first. */
+  stored: () => app.archive.snapshot(),
 };
 
 declare global {

@@ -1,6 +1,8 @@
 // The whole state of the application: the screen, the pattern with its undo stack, the stored
 // settings and presets, the practice side's activities and the tuner; one pure reducer over them.
 import type { Pattern } from "../model/pattern";
+import type { SessionRecord } from "../practice/record";
+import type { Hit } from "../screens/metro/analysis";
 import type { PatternState } from "../model/patternState";
 import type { Preset } from "../storage/presets";
 import type { Settings } from "../storage/settings";
@@ -29,10 +31,22 @@ export type AppChange =
   | { readonly type: "replacePattern"; readonly pattern: Pattern }
   | { readonly type: "settings"; readonly settings: Settings }
   | { readonly type: "presets"; readonly presets: readonly Preset[] }
-  | { readonly type: "calibrating"; readonly on: boolean };
+  | { readonly type: "calibrating"; readonly on: boolean }
+  /** A note was graded during a run. */
+  | { readonly type: "hit"; readonly hit: Hit }
+  /** The archive's full list, newest first. */
+  | { readonly type: "history"; readonly history: readonly SessionRecord[] }
+  /** A run's record for the result dialog. */
+  | { readonly type: "practiceResult"; readonly result: SessionRecord };
 
-export function initialAppState(patterns: PatternState, settings: Settings, presets: readonly Preset[], screen: ScreenState = initialScreen): AppState {
-  return { screen, patterns, settings, presets, practice: idlePractice, listening: quietListening, tuner: initialTuner };
+export function initialAppState(
+  patterns: PatternState,
+  settings: Settings,
+  presets: readonly Preset[],
+  screen: ScreenState = initialScreen,
+  history: readonly SessionRecord[] = [],
+): AppState {
+  return { screen, patterns, settings, presets, practice: { ...idlePractice, history }, listening: quietListening, tuner: initialTuner };
 }
 
 export function appReducer(state: AppState, change: AppChange): AppState {
@@ -45,6 +59,12 @@ export function appReducer(state: AppState, change: AppChange): AppState {
       return { ...state, settings: change.settings };
     case "presets":
       return { ...state, presets: change.presets };
+    case "hit":
+      return { ...state, practice: { ...state.practice, hit: change.hit } };
+    case "history":
+      return { ...state, practice: { ...state.practice, history: change.history } };
+    case "practiceResult":
+      return { ...state, practice: { ...state.practice, result: change.result } };
     case "calibrating":
       return { ...state, practice: { ...state.practice, calibrating: change.on } };
     case "tuning":

@@ -9,6 +9,7 @@ import { exportDocument } from "../files/export";
 import { initialPatternState } from "../model/patternState";
 import { loadPattern } from "../storage/currentPattern";
 import { loadPresets } from "../storage/presets";
+import { mirroredRecords, PracticeArchive } from "../storage/archive";
 import { loadSettings } from "../storage/settings";
 import { modelFromQuery } from "../screens/collection/designModelQuery";
 import { pageReview } from "../review/pageReview";
@@ -26,7 +27,7 @@ export function browserSetup(): AppSetup {
   // An address naming a model opens the collection on it.
   const screen = modelFromQuery(window.location.search) === null ? initialScreen : { ...initialScreen, dialog: "boutique" as const };
   return {
-    state: initialAppState(initialPatternState(loadPattern()), loadSettings(), loadPresets(), screen),
+    state: initialAppState(initialPatternState(loadPattern()), loadSettings(), loadPresets(), screen, mirroredRecords()),
     document,
     effects: {
       desktop: bridge !== null,
@@ -43,6 +44,7 @@ export function browserSetup(): AppSetup {
       review: review.scheduler,
       support: supportServices(bridge, review.host, navigator),
     },
+    archive: (callbacks) => new PracticeArchive(callbacks),
     studio: (updates) =>
       new Studio({
         updates,

@@ -1,6 +1,6 @@
 // Where the practice side plugs into the application: the activities that hold other operations
-// back, the taps it grades and the graded hit it shows. Its issues fill these; until then no
-// activity runs and no tap is graded.
+// back and the graded hit it shows. Their issues fill the activities; until then none runs.
+import type { SessionRecord } from "../practice/record";
 import type { Hit } from "../screens/metro/analysis";
 
 export interface PracticeState {
@@ -14,11 +14,21 @@ export interface PracticeState {
   readonly pairing: boolean;
   /** A backing track is being prepared. */
   readonly preparing: boolean;
-  /** The last graded tap, shown on the tap pad; stopping clears it. */
+  /** The last graded note, shown on the tap pad; stopping clears it. */
   readonly hit: Hit | null;
+  /** Every stored practice record, newest first. */
+  readonly history: readonly SessionRecord[];
+  /** The record the result dialog shows. */
+  readonly result: SessionRecord | null;
 }
 
-export const idlePractice: PracticeState = { routine: false, calibrating: false, assignment: false, pairing: false, preparing: false, hit: null };
-
-/** Listeners of played notes for grading (taps, microphone, MIDI), each told the note's time on the playback clock. */
-export const gradeTaps = new Set<(time: number) => void>();
+export const idlePractice: PracticeState = {
+  routine: false,
+  calibrating: false,
+  assignment: false,
+  pairing: false,
+  preparing: false,
+  hit: null,
+  history: [],
+  result: null,
+};

@@ -1,7 +1,6 @@
 // What the application does with the audio controller's notifications.
 import type { StudioUpdate } from "../audio/studio";
 import { countEchoes } from "./actions/calibration";
-import { gradeTaps } from "./practiceSeam";
 import type { AppRuntime } from "./runtime";
 
 const DEVICE_CHANGED = 1;
@@ -17,14 +16,14 @@ export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
       return;
     }
     case "song":
-      return app.setlist.songChanged(update.song);
+      return app.setlist.songChanged(update.song, update.result);
     case "finish":
       // The calibration's three bars ran out before five consistent echoes.
       if (calibrating(app)) return app.act.endCalibration("failed");
       return app.act.stop();
     case "interrupted":
       if (calibrating(app)) app.act.endCalibration("failed");
-      app.act.stop();
+      app.act.stop(true);
       if (update.packet.reason === DEVICE_CHANGED) {
         // The measured delay belonged to the old device.
         app.studio.listening.resetDelay();
@@ -38,9 +37,8 @@ export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
       app.act.stop();
       app.act.notice(app.t().error);
       return;
-    case "note":
-      for (const listener of gradeTaps) listener(update.time);
-      return;
+    case "hit":
+      return app.dispatch({ type: "hit", hit: { ms: update.ms, bpm: update.bpm } });
     case "level":
       app.dispatch({ type: "level", rms: update.rms });
       return countEchoes(app);

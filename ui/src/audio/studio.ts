@@ -11,6 +11,9 @@ import { audioFocusUnavailable, NativeLink } from "./nativeLink";
 import { WebHost, type WebPlayback } from "./webHost";
 import { Listening, type ListeningOptions } from "./listening/listening";
 import type { ListeningUpdate } from "./listening/updates";
+import { segmentEnding } from "../practice/ending";
+import type { PastSession } from "../practice/coach";
+import { PracticeSegment, type LiveHit, type SessionResult } from "../practice/segment";
 
 export interface Beat {
   readonly at: number;
@@ -24,10 +27,13 @@ export interface Beat {
 
 export type StudioUpdate =
   | ({ readonly type: "beat" } & Beat)
-  | { readonly type: "song"; readonly song: number }
+  /** The setlist moved to `song`; `result` is the practice result of the item it left. */
+  | { readonly type: "song"; readonly song: number; readonly result: SessionResult | null }
   | { readonly type: "finish"; readonly at: number }
   | { readonly type: "interrupted"; readonly packet: FeedPacket }
   | { readonly type: "fault" }
+  /** A graded note's live offset. */
+  | ({ readonly type: "hit" } & LiveHit)
   | ListeningUpdate;
 
 export interface BackingPlay {
@@ -84,6 +90,9 @@ export class Studio {
   dropped = false;
   /** Reference tones sounding now: the context stays awake for them. */
   tones = 0;
+
+  /** Grading of the current segment (the run, or the setlist item playing); null when stopped. */
+  practice: PracticeSegment | null = null;
   private beats = 0;
   private readonly host: PlaybackHost | null;
   private readonly web: WebPlayback;
@@ -116,7 +125,7 @@ export class Studio {
         disconnect: () => this.web.disconnectInput(),
         idle: () => this.web.suspendWhenIdle(() => this.idle()),
       },
-      { pitch: (frame) => this.web.pitch(frame), ...options.listening, updates: (update) => this.notify(update) },
+      { pitch: (frame) => this.web.pitch(frame), ...options.listening, updates: (update) => this.heard(update) },
     );
   }
 
@@ -182,6 +191,7 @@ export class Studio {
     this.opening = 0;
     this.program = null;
     this.backing = false;
+    this.practice = null;
     this.web.suspendWhenIdle(() => this.idle());
   }
 
@@ -193,6 +203,23 @@ export class Studio {
       this.web.suspendWhenIdle(() => this.idle());
     });
     this.tones += 1;
+  }
+
+  /** The practice result of the current segment, ended at `end`; null when nothing plays. */
+  result(end: number = this.now() - this.latency(), recent: readonly PastSession[] = []): SessionResult | null {
+    const segment = this.practice;
+    const playing = this.program?.[this.song] ?? this.p;
+    if (!segment || !playing) return null;
+    const room = this.listening;
+    const ending = segmentEnding({
+      dropped: this.dropped,
+      noisy: room.noisy,
+      source: room.source,
+      heard: segment.tracker.heard,
+      listen: room.listen,
+      mode: playing.mode,
+    });
+    return segment.result(end, ending, recent);
   }
 
   /** Seconds on the playing host's clock. */
@@ -289,7 +316,12 @@ export class Studio {
     this.song = 0;
     this.dropped = false;
     this.beats = 0;
+    this.segment(p);
+  }
+
+  private segment(p: Pattern): void {
     this.listening.segment();
+    this.practice = new PracticeSegment(p);
   }
 
   private async clipOf(song: Pattern): Promise<Float32Array | undefined> {
@@ -324,9 +356,10 @@ export class Studio {
     else if (kind === eventKind.song) {
       const index = event[eventField.bar] as number;
       if (!this.program || index < 0 || index >= this.program.length) return;
+      const result = this.result(time);
       this.song = index;
-      this.listening.segment();
-      this.notify({ type: "song", song: index });
+      this.segment(this.program[index] as Pattern);
+      this.notify({ type: "song", song: index, result });
     } else if (kind === eventKind.step) {
       const beat: Beat = {
         at: time,
@@ -338,9 +371,20 @@ export class Studio {
       };
       if (!this.native?.drivesMidi) this.services.midi?.beat(beat);
       const playing = this.program?.[this.song] ?? this.p;
-      if (playing) this.listening.beat(playing, beat.bar, beat.beat, beat.at, beat.span, beat.bpm);
+      if (playing) {
+        this.listening.beat(playing, beat.bar, beat.beat, beat.at, beat.span, beat.bpm);
+        this.practice?.beat(playing, beat);
+      }
       this.notify({ type: "beat", ...beat });
     }
+  }
+
+  /** The listening room's news; a played note is also graded here and its live offset follows. */
+  private heard(update: ListeningUpdate): void {
+    this.notify(update);
+    if (update.type !== "note") return;
+    const hit = this.practice?.note(update.time);
+    if (hit) this.notify({ type: "hit", ...hit });
   }
 
   private notify(update: StudioUpdate): void {

@@ -6,6 +6,8 @@ export interface DatabaseSpec {
   readonly name: string;
   readonly version: number;
   readonly stores: Readonly<Record<string, string>>;
+  /** Stores whose keys the database generates. */
+  readonly generated?: readonly string[];
 }
 
 /** How an opening failure reaches the caller: `cause` is the request's error or what `open` threw. */
@@ -22,7 +24,8 @@ export function databaseConnection(spec: DatabaseSpec, failure: OpeningFailure):
       const request = indexedDB.open(spec.name, spec.version);
       request.onupgradeneeded = () => {
         for (const store of Object.values(spec.stores))
-          if (!request.result.objectStoreNames.contains(store)) request.result.createObjectStore(store);
+          if (!request.result.objectStoreNames.contains(store))
+            request.result.createObjectStore(store, spec.generated?.includes(store) ? { autoIncrement: true } : undefined);
       };
       request.onsuccess = () => {
         const database = request.result;

@@ -27,7 +27,7 @@ export function storageKey(name: string): string {
 /** Indexed databases, all at version 1; their stores are created on first opening. */
 export const DATABASES = {
   scores: { name: "veltano.scores", version: 1, stores: { scores: "scores" } },
-  practice: { name: "veltano.practice", version: 1, stores: { blocks: "blocks", extras: "extras" } },
+  practice: { name: "veltano.practice", version: 1, stores: { blocks: "blocks", extras: "extras" }, generated: ["extras"] },
   review: { name: "kestu-review-app.kestu.veltano", version: 1, stores: { policy: "policy" } },
 } as const;
 

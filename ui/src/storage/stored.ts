@@ -37,3 +37,29 @@ export function stores(write: () => void): boolean {
     return false;
   }
 }
+
+/** The raw text under a full storage key, null when absent; throws when the storage cannot be read. */
+export function storedText(fullKey: string): string | null {
+  return storage().getItem(fullKey);
+}
+
+/** Throws when the storage refuses. */
+export function storeText(fullKey: string, text: string): void {
+  storage().setItem(fullKey, text);
+}
+
+export function removeStoredText(fullKey: string): void {
+  storage().removeItem(fullKey);
+}
+
+/** Every full key under the prefix "veltano." + name. */
+export function storedKeysUnder(name: string): string[] {
+  const prefix = storageKey(name);
+  const keys: string[] = [];
+  const store = storage();
+  for (let index = 0; index < store.length; index += 1) {
+    const key = store.key(index);
+    if (key !== null && key.startsWith(prefix)) keys.push(key);
+  }
+  return keys;
+}

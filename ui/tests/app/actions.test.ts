@@ -2,7 +2,6 @@ import { afterEach, describe, expect, test, vi } from "vitest";
 import { appActions } from "../../src/app/actions/registry";
 import { keyAction, keyStateOf } from "../../src/app/keyboard";
 import type { KeyPress, KeyState } from "../../src/app/keyConditions";
-import { gradeTaps } from "../../src/app/practiceSeam";
 import { onStudioUpdate } from "../../src/app/studioUpdates";
 import { ownClickSound } from "../../src/model/sounds";
 import { defaultPattern } from "../../src/model/pattern";
@@ -105,18 +104,11 @@ describe("transport", () => {
 
   test("taps reach the grading side only after a run's first beat, on the playback clock less the output latency", async () => {
     const { app, web } = testApplication();
-    const heard: number[] = [];
-    const listener = (time: number) => void heard.push(time);
-    gradeTaps.add(listener);
-    try {
-      app.act.gradeTap();
-      await app.act.start();
-      web.deliver(Float64Array.of(1, web.currentTime, 0, 0, 0.5, 120, app.studio.run));
-      app.act.gradeTap();
-      expect(heard).toEqual([app.studio.now() - app.studio.latency()]);
-    } finally {
-      gradeTaps.delete(listener);
-    }
+    app.act.gradeTap();
+    await app.act.start();
+    web.deliver(Float64Array.of(1, web.currentTime, 0, 0, 0.5, 120, app.studio.run));
+    app.act.gradeTap();
+    expect(app.studio.practice?.tracker.recent).toEqual([app.studio.now() - app.studio.latency()]);
   });
 
   test.each<[string, Parameters<typeof onStudioUpdate>[1], string]>([

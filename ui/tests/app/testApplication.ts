@@ -1,8 +1,9 @@
 // The application over the real reducer, actions, audio controller (on a recording web host and
-// an optional scripted native player), storage (in memory) and review scheduler (on a fake clock,
-// its record in fake-indexeddb); the window modes, the page's clock and focus and the desktop's
+// an optional scripted native player), storage (in memory), practice archive (in fake-indexeddb) and
+// review scheduler (on a fake clock, its record in fake-indexeddb); the window modes, the page's clock and focus and the desktop's
 // store and support answers and the saved files are the test's; the engine module is the built
 // core.wasm.
+import "fake-indexeddb/auto";
 import { readFileSync } from "node:fs";
 import { coreWasmPath } from "../../coreWasm";
 import { createApplication } from "../../src/app/application";
@@ -19,6 +20,7 @@ import { REVIEW_POLICY } from "../../src/review/policy";
 import { reviewScheduler } from "../../src/review/reviewScheduler";
 import { reviewStorage } from "../../src/review/reviewStorage";
 import { MemoryStorage } from "../storage/memoryStorage";
+import { PracticeArchive } from "../../src/storage/archive";
 import { FakeClock, FakeHost, START } from "../review/reviewFixture";
 
 const engineModule = new WebAssembly.Module(readFileSync(coreWasmPath()));
@@ -97,6 +99,7 @@ export function testApplication(options: TestOptions = {}) {
     effects,
     document: null,
     studio: (updates) => new Studio({ updates, native: options.native ?? null, web, listening: options.listening }),
+    archive: (callbacks) => new PracticeArchive(callbacks),
   });
   const stored = (key: string): unknown => JSON.parse(storage.getItem(`veltano.${key}`) ?? "null");
   return { app, host: options.native, storage, window, web, stored, reviewClock, store, screen: () => app.state().screen, pattern: () => app.state().patterns.pattern };

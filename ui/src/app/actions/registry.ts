@@ -12,6 +12,7 @@ import { listen } from "./listening";
 import { referenceTone, setString, setTuning, tune } from "./tuner";
 import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
+import { recordPractice } from "./practice";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 
 export const appActions: { readonly [N in ActionName]: Action<N> } = {
@@ -34,6 +35,7 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   setCalibrationKeep,
   start,
   stop,
+  recordPractice,
   transport,
   setTab,
   setView,

@@ -2,6 +2,7 @@
 import { action } from "../action";
 import { plain, pressed } from "../keyConditions";
 import { playing } from "../screenState";
+import { segmentResult } from "./practice";
 
 export const start = action({
   name: "start",
@@ -17,11 +18,17 @@ export const start = action({
 
 export const stop = action({
   name: "stop",
-  does: "Stops playback and any setlist program; the beat clears.",
-  perform: (app) => {
-    app.studio.stop();
+  does: "Stops playback and any setlist program; the beat clears and the run's practice is recorded (silently on the stage or when asked).",
+  perform: (app, silent = false) => {
+    const studio = app.studio;
+    const result = segmentResult(app);
+    const pattern = studio.program?.[studio.song] ?? studio.p;
+    const backing = studio.backing;
+    const { screen } = app.state();
+    studio.stop();
     app.setlist.stopped();
     app.dispatch({ type: "stopped" });
+    if (result && pattern) void app.act.recordPractice(result, { pattern, song: screen.song, silent: silent || screen.view === "stage", backing });
   },
 });
 

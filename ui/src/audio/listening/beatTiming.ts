@@ -9,6 +9,12 @@ export interface BeatTiming {
   tempoAt(f: number): number;
 }
 
+/** The fraction of a beat where subdivision `j` of `div` sounds: swing moves the odd ones of an even division. */
+export function subdivisionAt(j: number, div: number, swing: number): number {
+  const shift = div % 2 === 0 && j % 2 === 1 ? swing / 50 - 1 : 0;
+  return (j + shift) / div;
+}
+
 export function beatTiming(pattern: Pattern, bar: number, beat: number, bpm: number): BeatTiming | null {
   const row = pattern.map.find((candidate) => candidate[0] === bar);
   if (!row) return null;

@@ -4,7 +4,7 @@
 import { median } from "../../model/tapTempo";
 import { barAt, type Pattern } from "../../model/pattern";
 import { ownClickSlot } from "../engineExports";
-import type { BeatTiming } from "./beatTiming";
+import { subdivisionAt, type BeatTiming } from "./beatTiming";
 
 export interface Click {
   readonly at: number;
@@ -90,8 +90,7 @@ export class EchoReference {
       if (index !== 0) return;
       const div = pattern.div;
       for (let j = 1; j < div; j += 1) {
-        const swing = div % 2 === 0 && j % 2 === 1 ? pattern.swing / 50 - 1 : 0;
-        this.remember(within((j + swing) / div), track.sound);
+        this.remember(within(subdivisionAt(j, div, pattern.swing)), track.sound);
       }
     });
     const poly = polyParts(pattern.poly);

@@ -2,7 +2,8 @@ import type { Texts } from "../texts";
 
 export interface Hit {
   readonly ms: number;
-  readonly bpm: number;
+  /** The tempo of the last notes, null when their intervals give none. */
+  readonly bpm: number | null;
 }
 
 /** The line under the tap pad and the listening button. */

@@ -6,6 +6,7 @@ import { CollectionDialog } from "../collection/CollectionDialog";
 import { RhythmEditor } from "../editor/RhythmEditor";
 import type { DialogName, Tab } from "../../app/context";
 import { PhotoDialog } from "../photo/PhotoDialog";
+import { PracticeResult } from "../practice/PracticeResult";
 import { RhythmDialog } from "../rhythm/RhythmDialog";
 import { SetlistPanel } from "../setlist/SetlistPanel";
 import { SettingsPanel } from "../settings/SettingsPanel";
@@ -19,6 +20,7 @@ export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   settings: SettingsPanel,
   photo: PhotoDialog,
   cal: CalibrationPanel,
+  result: PracticeResult,
 };
 
 export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {
