@@ -12,8 +12,11 @@
 
 #include "analysis/attacks.h"
 #include "signals.h"
+#include "veltano/engine.h"
 
 namespace veltano::analysis {
+static_assert(veltano::analysis::kOnsetKind == VELTANO_EVENT_ONSET, "onsets share the hosts' event numbering");
+
 namespace {
 
 using testing::bank_at;
@@ -161,11 +164,11 @@ TEST(Attacks, FingerprintIsMostSimilarToTheClickThatMadeIt) {
     const auto onsets = onsets_of(signal, Instrument::kPiano);
     ASSERT_EQ(onsets.size(), ids.size()) << rate;
     for (size_t i = 0; i < ids.size(); ++i) {
-      const auto first = onsets[i].begin() + kFirstSimilarity;
+      const auto first = onsets[i].begin() + kOnsetSimilarity;
       const auto best = std::max_element(first, first + kBuiltInSounds) - first;
       EXPECT_EQ(static_cast<size_t>(best), ids[i]) << rate;
-      EXPECT_GT(onsets[i][kFirstSimilarity + ids[i]], 0.95) << rate;
-      EXPECT_EQ(onsets[i][kFirstSimilarity + kOwnClickReference], 0) << "no own click yet";
+      EXPECT_GT(onsets[i][kOnsetSimilarity + ids[i]], 0.95) << rate;
+      EXPECT_EQ(onsets[i][kOnsetSimilarity + kOwnClickReference], 0) << "no own click yet";
     }
   }
 }
@@ -205,7 +208,7 @@ TEST(Attacks, PreparedOwnClickIsRecognisedWithoutDisturbingTheInput) {
     EXPECT_EQ(prepared[i][6], 17) << "the host's ticket";
     EXPECT_EQ(std::vector(prepared[i].begin(), prepared[i].begin() + 57),
               std::vector(plain[i].begin(), plain[i].begin() + 57));
-    EXPECT_EQ(prepared[i][kFirstSimilarity + 50], prepared[i][kFirstSimilarity + 21]);
+    EXPECT_EQ(prepared[i][kOnsetSimilarity + 50], prepared[i][kOnsetSimilarity + 21]);
   }
 }
 

@@ -1,16 +1,17 @@
 // The processor's listening path over the real core.wasm: its onset messages equal veltano-listen's
-// for the same input (with the ticket in force), modes 0/1/2 do their own work, level reports keep
+// for the same input at every kind of device rate (with the ticket in force), modes 0/1/2 do their own work, level reports keep
 // their period, and the own click of slot 50 is learned when it arrives.
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { synthesiseBank } from "../src/audio/engineExports";
+import { eventKind, onsetField } from "../src/audio/engineEvents";
+import { ownClickSlot, slotSamples, synthesiseBank } from "../src/audio/engineExports";
 import type { ClockMessage } from "../src/audio/messages";
 import { ClockProcessor } from "../src/audio/processor/clockProcessor";
 import { packSong } from "../src/model/packet";
 import { defaultPattern } from "../src/model/pattern";
-import { nativeOnsets, performance, slotSamples } from "./audio/listenFixtures";
+import { nativeOnsets, performance } from "./audio/listenFixtures";
 import { newCore } from "./audio/nodeCore";
 
 const quantum = 128;
@@ -34,8 +35,8 @@ function hear(samples: Float32Array, rate: number, messages: readonly (readonly 
   let frame = 0;
   const clock = new ClockProcessor(newCore(), rate, bankAt(rate), (message) => {
     if (message.length === 4096) heard.frames.push(frame);
-    else if (message[0] === 3) heard.onsets.push(Array.from(message));
-    else if (message[0] === 4) heard.levels.push(Array.from(message));
+    else if (message[0] === eventKind.onset) heard.onsets.push(Array.from(message));
+    else if (message[0] === eventKind.level) heard.levels.push(Array.from(message));
   });
   const click = new Float32Array(quantum);
   for (; frame < samples.length; frame += quantum) {
@@ -53,13 +54,17 @@ afterAll(async () => {
   await rm(folder, { recursive: true, force: true });
 });
 
-const withTicket = (onsets: number[][], ticket: number) => onsets.map((m) => m.map((v, i) => (i === 6 ? ticket : v)));
+const withTicket = (onsets: number[][], ticket: number) => onsets.map((m) => m.map((v, i) => (i === onsetField.ticket ? ticket : v)));
 
 describe("onset messages", () => {
   test.each([
     ["Piano", 48000, 1, 7],
+    ["Guitar", 48000, 2, 1],
     ["Drums", 44100, 3, 2],
     ["Violin", 96000, 4, 11],
+    ["Bass", 88200, 5, 3],
+    ["Voice", 192000, 6, 5],
+    ["Guitar", 176400, 7, 9],
   ] as const)("%s at %d Hz: veltano-listen's messages, carrying the ticket in force", async (instrument, rate, seed, ticket) => {
     const samples = performance(rate, seed);
     const native = await nativeOnsets(samples, rate, instrument, folder);
@@ -84,7 +89,7 @@ describe("onset messages", () => {
       [0, { input: 1, instrument: "Guitar", ticket: 1 }],
       [switchAt, { input: 1, instrument: "Guitar", ticket: 2 }],
     ]);
-    const tickets = onsets.map((m) => [(m[1] as number) < switchAt / rate ? 1 : 2, m[6]]);
+    const tickets = onsets.map((m) => [(m[onsetField.time] as number) < switchAt / rate ? 1 : 2, m[onsetField.ticket]]);
     expect(new Set(tickets.map(([, t]) => t))).toEqual(new Set([1, 2]));
     for (const [expected, actual] of tickets) expect(actual).toBe(expected);
   });
@@ -174,13 +179,13 @@ describe("the own click", () => {
     const { onsets } = hear(input, rate, [...messages, [0, { input: 1, instrument: "Piano", ticket: 1 }]]);
     expect(onsets.length).toBe(1);
     const onset = onsets[0] as number[];
-    expect(onset[7 + 50]).toBe(onset[7 + slot]);
-    expect(onset[7 + slot]).toBeGreaterThan(0.9);
+    expect(onset[onsetField.similarity + ownClickSlot]).toBe(onset[onsetField.similarity + slot]);
+    expect(onset[onsetField.similarity + slot]).toBeGreaterThan(0.9);
   });
 
   test("without one, reference 50 is silent and matches nothing", () => {
     const { onsets } = hear(input, rate, [[0, { input: 1, instrument: "Piano", ticket: 1 }]]);
     expect(onsets.length).toBe(1);
-    expect(onsets[0]?.[7 + 50] ?? 0).toBeLessThan(0.5);
+    expect(onsets[0]?.[onsetField.similarity + ownClickSlot] ?? 0).toBeLessThan(0.5);
   });
 });

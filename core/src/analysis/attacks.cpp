@@ -251,18 +251,18 @@ void Attacks::report(double onset, double energy, double prior, double peak, dou
                      OnsetHost& host) {
   signature();
   message_[0] = kOnsetKind;
-  message_[1] = onset;
-  message_[2] = energy;
-  message_[3] = prior;
-  message_[4] = peak;
-  message_[5] = mass;
-  message_[6] = host.ticket();
+  message_[kOnsetTime] = onset;
+  message_[kOnsetEnergy] = energy;
+  message_[kOnsetPriorFlux] = prior;
+  message_[kOnsetPeakFlux] = peak;
+  message_[kOnsetMass] = mass;
+  message_[kOnsetTicket] = host.ticket();
   for (size_t id = 0; id < kReferences; ++id) {
     double similarity = 0;
     for (size_t b = 0; b < kFingerprintBands; ++b) {
       similarity += static_cast<double>(fingerprint_[b]) * references_[id][b];
     }
-    message_[kFirstSimilarity + id] = similarity;
+    message_[kOnsetSimilarity + id] = similarity;
   }
   if (hold_) {
     pending_ = true;

@@ -22,11 +22,18 @@ inline constexpr size_t kFingerprintBands = 80;
 inline constexpr size_t kReferences = kBankSlots;
 inline constexpr size_t kOwnClickReference = 50;
 
-// [0] 3 (kind), [1] onset time in seconds, [2] energy, [3] prior flux, [4] peak flux, [5] spectral
-// mass, [6] ticket, [7 + id] similarity to reference id.
-inline constexpr size_t kOnsetValues = 58;
+// An onset message: its kind (the hosts' shared event numbering, VELTANO_EVENT_ONSET, which a test
+// holds it to), then these positions.
 inline constexpr double kOnsetKind = 3;
-inline constexpr size_t kFirstSimilarity = 7;
+inline constexpr size_t kOnsetTime = 1;  // seconds
+inline constexpr size_t kOnsetEnergy = 2;
+inline constexpr size_t kOnsetPriorFlux = 3;
+inline constexpr size_t kOnsetPeakFlux = 4;
+inline constexpr size_t kOnsetMass = 5;  // spectral mass
+inline constexpr size_t kOnsetTicket = 6;
+inline constexpr size_t kOnsetSimilarity = 7;  // + reference id
+inline constexpr size_t kOnsetValues = 58;
+static_assert(kOnsetValues == kOnsetSimilarity + kReferences);
 using OnsetMessage = std::array<double, kOnsetValues>;
 using Fingerprint = std::array<float, kFingerprintBands>;
 using Bank = std::span<const float, kBankSamples>;

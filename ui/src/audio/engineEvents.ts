@@ -27,3 +27,30 @@ export const eventField = {
 
 /** Values in one event; the interface appends the run number after them. */
 export const eventValues = 6;
+
+/**
+ * Positions within an onset message of the input analysis (kind `eventKind.onset`): a copy of
+ * core/src/analysis/attacks.h, which a test holds equal to it.
+ */
+export const onsetField = {
+  time: 1,
+  energy: 2,
+  priorFlux: 3,
+  peakFlux: 4,
+  /** Spectral mass. */
+  mass: 5,
+  ticket: 6,
+  /** The first of the similarities to the click references, by reference id. */
+  similarity: 7,
+} as const;
+
+/** Values of one onset message. */
+export const onsetValues = 58;
+
+/** Positions within a level message (kind `eventKind.level`). */
+export const levelField = {
+  /** The input's noise floor. */
+  floor: eventField.bar,
+  /** The level of the last block. */
+  rms: eventField.beat,
+} as const;

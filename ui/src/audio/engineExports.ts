@@ -57,8 +57,6 @@ export const builtInSlots = 50;
 export const ownClickSlot = 50;
 export const bankSlots = 51;
 export const outputFrames = 2048;
-/** Values of one onset message: kind, time, four levels, ticket, 51 similarities. */
-export const onsetValues = 58;
 export const referenceValues = 80;
 /** Samples of one tuner frame, as the processor posts them. */
 export const pitchFrameSamples = 4096;

@@ -1,30 +1,17 @@
 // Fixtures of the listening tests: a small performance made from the click bank and synthetic
 // notes, its float WAV file, and the onset messages veltano-listen writes for it.
 import { execFile } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync } from "node:fs";
 import { readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
-import { coreWasmPath } from "../../coreWasm";
+import { slotSamples, synthesiseBank } from "../../src/audio/engineExports";
+import { seededRandom } from "../seededRandom";
 import { monoWav } from "./monoWav";
+import { newCore } from "./nodeCore";
 
 const run = promisify(execFile);
-
-export interface ListenExports {
-  readonly memory: WebAssembly.Memory;
-  synthesise(rate: number): void;
-  bank(): number;
-  listen_open(rate: number): void;
-  listen_reset(instrument: number, ticket: number, now: number): void;
-  listen_input(): number;
-  listen_consume(frames: number, blockTime: number): number;
-  listen_onsets(): number;
-}
-
-export const instruments = ["Piano", "Guitar", "Bass", "Drums", "Violin", "Ukulele", "Flute", "Trumpet", "Cello", "Voice"];
-export const slotSamples = 8192;
-export const onsetValues = 58;
 
 export function listenTool(): string {
   const path =
@@ -33,24 +20,12 @@ export function listenTool(): string {
   return path;
 }
 
-export const module = new WebAssembly.Module(readFileSync(coreWasmPath()));
-export const open = (): ListenExports => new WebAssembly.Instance(module, {}).exports as unknown as ListenExports;
-
-export function bankAt(rate: number): Float32Array {
-  const core = open();
-  core.synthesise(rate);
-  return new Float32Array(core.memory.buffer, core.bank(), 50 * slotSamples).slice();
-}
-
 // A small performance: clicks of the bank, plucked and bowed notes, noise hits and an offset step.
 export function performance(rate: number, seed: number): Float32Array {
-  const bank = bankAt(rate);
+  const bank = synthesiseBank(newCore(), rate);
   const samples = new Float32Array(Math.round(rate * 4));
-  let noise = seed;
-  const random = () => {
-    noise = (Math.imul(1664525, noise) + 1013904223) >>> 0;
-    return noise / 2147483648 - 1;
-  };
+  const next = seededRandom(seed);
+  const random = () => 2 * next() - 1;
   const add = (at: number, length: number, value: (t: number) => number) => {
     const first = Math.round(at * rate);
     for (let i = first; i < Math.min(samples.length, first + Math.round(length * rate)); i += 1) {

@@ -3,6 +3,7 @@
 // is its echo. The echo delays that agree give the measured round trip.
 import { median } from "../../model/tapTempo";
 import { barAt, type Pattern } from "../../model/pattern";
+import { onsetField } from "../engineEvents";
 import { ownClickSlot } from "../engineExports";
 import { subdivisionAt, type BeatTiming } from "./beatTiming";
 
@@ -25,7 +26,6 @@ const neededDelays = 5;
 const stableSpread = 0.012;
 const countInSound = 0;
 const crossSound = 28;
-const similarityAt = 7;
 const earliest = -0.008;
 const latest = 0.32;
 const latestCalibrating = 0.45;
@@ -117,7 +117,7 @@ export class EchoReference {
       const d = t - click.at;
       if (d < earliest || d > (calibrating ? latestCalibrating : latest)) continue;
       const offBy = Math.abs(d - expected);
-      const w = message[similarityAt + click.id];
+      const w = message[onsetField.similarity + click.id];
       if (w === undefined || !Number.isFinite(w) || w < threshold(offBy, calibrating)) continue;
       const score = w - delayWeight * offBy;
       if (score > best) {

@@ -4,7 +4,7 @@
 import { INSTRUMENTS, type Instrument } from "../../model/instruments";
 import { barAt, type Pattern } from "../../model/pattern";
 import { tempoFromTimes } from "../../model/tapTempo";
-import { eventField, eventKind } from "../engineEvents";
+import { eventField, eventKind, levelField, onsetField } from "../engineEvents";
 import { pitchFrameSamples } from "../engineExports";
 import type { ClockMessage } from "../messages";
 import { beatTiming } from "./beatTiming";
@@ -59,7 +59,6 @@ export interface HeldNote {
 const noisyFloor = 0.045;
 const keptTimes = 12;
 const keptPending = 32;
-const onsetTicket = 6;
 const longestLead = 0.12;
 const leadShare = 0.47;
 
@@ -257,13 +256,13 @@ export class Listening {
     }
     const kind = message[eventField.kind];
     if (kind === eventKind.level) {
-      this.noisy = (message[eventField.bar] as number) > noisyFloor;
-      this.notify({ type: "level", rms: message[eventField.beat] as number });
-    } else if (kind === eventKind.onset) this.onset(message, (message[eventField.time] as number) + nativeShift);
+      this.noisy = (message[levelField.floor] as number) > noisyFloor;
+      this.notify({ type: "level", rms: message[levelField.rms] as number });
+    } else if (kind === eventKind.onset) this.onset(message, (message[onsetField.time] as number) + nativeShift);
   }
 
   private onset(message: ArrayLike<number>, t: number): void {
-    if (this.options.inBreak?.() || this.listen !== 1 || message[onsetTicket] !== this.ticket) return;
+    if (this.options.inBreak?.() || this.listen !== 1 || message[onsetField.ticket] !== this.ticket) return;
     if (this.host.run !== 0 && (this.calibrating || !this.headphones)) {
       const echo = this.reference.inspect(message, t, this.offset || this.latency(), this.calibrating);
       if (echo && echo.measured !== 0) {

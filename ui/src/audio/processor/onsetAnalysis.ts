@@ -1,7 +1,8 @@
 // The onset picker of core.wasm as the processor uses it: input blocks go through the module's
 // fixed input buffer, onset messages come back through one reused 58-value array, and the user's
 // own click is learned from bank slot 50. Nothing here allocates per block.
-import { onsetValues, referenceValues, type CoreExports } from "../engineExports";
+import { onsetValues } from "../engineEvents";
+import { referenceValues, type CoreExports } from "../engineExports";
 import { INSTRUMENTS } from "../../model/instruments";
 import type { Post } from "./reports";
 
