@@ -59,6 +59,7 @@ export function createApplication(setup: AppSetup): Application {
       listening: state.listening,
       studio: runtime.studio,
       desktop: setup.effects.desktop,
+      midi: setup.effects.midi !== null,
       program: programPlays(runtime.studio),
       canUndo: state.patterns.undo.length > 0,
       webRate: setup.effects.webRate,

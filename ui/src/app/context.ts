@@ -5,7 +5,8 @@ import type { Pattern, Track } from "../model/pattern";
 import type { PatchResult } from "../model/patternState";
 import type { ReadMeter } from "../lens/markingChange";
 import type { Preset } from "../storage/presets";
-import type { Settings } from "../storage/settings";
+import type { MidiPorts } from "../host/midiRequests";
+import type { Pedals, Settings } from "../storage/settings";
 import type { Texts } from "../screens/texts";
 import type { SupportKind } from "./effects";
 import type { ExternalEvent } from "./externalControl";
@@ -57,6 +58,10 @@ export interface AppOperations {
   shiftBack(): void;
   stage(index?: number): void;
   external(event: ExternalEvent): void;
+  midiPorts(): Promise<MidiPorts | null>;
+  midiConnect(source: number, target: number, kept: () => boolean): Promise<void>;
+  midiDisconnect(): void;
+  setPedals(pedals: Pedals): boolean;
   reviewPractice(): Promise<void>;
   reviewSwitch(): Promise<boolean | null>;
   setReviewEnabled(on: boolean): Promise<void>;
@@ -91,6 +96,8 @@ export interface AppContext extends AppOperations {
   readonly studio: Studio;
   /** The desktop shell's bridge is in the page. */
   readonly desktop: boolean;
+  /** The page has MIDI ports: the desktop host's or the browser's. */
+  readonly midi: boolean;
   /** A setlist program or a backing track is playing. */
   readonly program: boolean;
   readonly canUndo: boolean;

@@ -169,12 +169,16 @@ export class Studio {
   }
 
   stop(): void {
+    // A native player that drives the MIDI clock sends its stop itself.
+    const nativeClock = this.native?.drivesMidi ?? false;
     this.pendingNative?.close();
     this.native?.close();
     this.pendingNative = null;
     this.native = null;
-    this.services.midi?.clear();
-    this.services.midi?.send(midiStop);
+    if (!nativeClock) {
+      this.services.midi?.clear();
+      this.services.midi?.send(midiStop);
+    }
     this.web.post({ stop: true });
     this.run = 0;
     this.opening = 0;
@@ -235,7 +239,7 @@ export class Studio {
     this.begin(v, p, program);
     this.startTime = 0;
     this.native = link;
-    this.services.midi?.send(midiStart);
+    if (!link.drivesMidi) this.services.midi?.send(midiStart);
     this.web.suspendWhenIdle(() => this.idle());
     link.activate();
     return true;

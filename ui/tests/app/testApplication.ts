@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import { coreWasmPath } from "../../coreWasm";
 import { createApplication } from "../../src/app/application";
 import { initialAppState } from "../../src/app/appState";
-import type { AppEffects, FocusTarget } from "../../src/app/effects";
+import type { AppEffects, FocusTarget, PageMidi } from "../../src/app/effects";
 import { initialScreen, type ScreenState } from "../../src/app/screenState";
 import { Studio, type StudioOptions } from "../../src/audio/studio";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
@@ -30,6 +30,7 @@ export interface TestOptions {
   readonly native?: ScriptedHost;
   /** The listening room's media devices and page visibility. */
   readonly listening?: StudioOptions["listening"];
+  readonly midi?: PageMidi;
 }
 
 export function testApplication(options: TestOptions = {}) {
@@ -85,6 +86,7 @@ export function testApplication(options: TestOptions = {}) {
         return true;
       },
     },
+    midi: options.midi ?? null,
   };
   const web = new RecordingWeb();
   const app = createApplication({
@@ -96,7 +98,8 @@ export function testApplication(options: TestOptions = {}) {
     ),
     effects,
     document: null,
-    studio: (updates) => new Studio({ updates, native: options.native ?? null, web, listening: options.listening }),
+    studio: (updates) =>
+      new Studio({ updates, native: options.native ?? null, web, listening: options.listening, services: { midi: options.midi?.pulses ?? null } }),
   });
   const stored = (key: string): unknown => JSON.parse(storage.getItem(`veltano.${key}`) ?? "null");
   return { app, host: options.native, storage, window, web, stored, reviewClock, store, screen: () => app.state().screen, pattern: () => app.state().patterns.pattern };

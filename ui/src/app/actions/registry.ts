@@ -9,6 +9,7 @@ import { setPresets, setSettings } from "./stored";
 import { installedVersion, openSupport, reviewPractice, reviewSwitch, setReviewEnabled, share } from "./support";
 import { calibrate, endCalibration, setCalibrationKeep } from "./calibration";
 import { listen } from "./listening";
+import { midiConnect, midiDisconnect, midiPorts, setPedals } from "./midi";
 import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
@@ -54,6 +55,10 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   shiftBack,
   stage,
   external,
+  midiPorts,
+  midiConnect,
+  midiDisconnect,
+  setPedals,
   reviewPractice,
   reviewSwitch,
   setReviewEnabled,
