@@ -1,6 +1,7 @@
 import { expect, test } from "vitest";
 import { MidiPulses } from "../../src/audio/midiPulses";
 import type { PageMidi } from "../../src/app/effects";
+import { gradeTaps } from "../../src/app/practiceSeam";
 import { MidiAdapter } from "../../src/host/midiAdapter";
 import { settle } from "../audio/scripted";
 import { ScriptedService } from "../midi/scriptedService";
@@ -34,6 +35,24 @@ test("a connected input steers the metronome: pedal stop stops, a clock sets the
   expect(screen().run).toBe(true);
   message(0xfc0000);
   expect(screen().run).toBe(false);
+});
+
+test("a note-on of a run is a played note on the player's clock, given to the grading listeners", async () => {
+  const { app, message } = withMidi();
+  await app.act.midiConnect(1, 0, () => true);
+  const played: number[] = [];
+  const listener = (time: number) => played.push(time);
+  gradeTaps.add(listener);
+  try {
+    await app.act.start();
+    app.studio.listening.beat(app.state().patterns.pattern, 0, 0, 0, 0.5, 120);  // the first beat after the count-in
+    message(0x903c64, 250);
+    message(0x903c00, 260);  // velocity 0: not a played note
+    expect(played).toHaveLength(1);
+    expect(app.studio.listening.source).toBe("MIDI");
+  } finally {
+    gradeTaps.delete(listener);
+  }
 });
 
 test("new pedal numbers must all differ; applied, they take over at once", async () => {
