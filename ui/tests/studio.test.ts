@@ -262,6 +262,9 @@ describe("the MIDI clock output", () => {
     beat(beat: Beat): void {
       this.log.push(`beat ${beat.span}`);
     }
+    song(): void {
+      this.log.push("song");
+    }
   }
 
   test.each([

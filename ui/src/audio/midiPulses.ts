@@ -54,6 +54,10 @@ export class MidiPulses implements MidiOutput {
     this.target()?.clear();
   }
 
+  song(): void {
+    this.phase = 0;
+  }
+
   beat(beat: Beat): void {
     const target = this.target();
     if (!target || this.quiet()) return;

@@ -318,6 +318,7 @@ export class Studio {
       if (!this.program || index < 0 || index >= this.program.length) return;
       this.song = index;
       this.listening.segment();
+      if (!this.native?.drivesMidi) this.services.midi?.song();
       this.notify({ type: "song", song: index });
     } else if (kind === eventKind.step) {
       const beat: Beat = {

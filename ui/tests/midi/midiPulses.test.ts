@@ -37,18 +37,27 @@ test.each([
   expect((target.pulses[1] ?? 0) - (target.pulses[0] ?? 0)).toBeCloseTo(interval, 3);
 });
 
-test("half pulses carry into the next step, and start begins a new phase", () => {
+test("half pulses carry into the next step", () => {
   const { target, generator } = pulses();
   const span = 24.5 / 48;
   generator.beat(beat(2, span, 120));
   generator.beat(beat(2 + span, span, 120));
   expect(target.pulses).toHaveLength(49);
   expect((target.pulses[25] ?? 0) - 1000 - span * 1000).toBeCloseTo(span * 1000 / 24.5 / 2, 6);
-  generator.beat(beat(2, span, 120));
-  generator.send(0xfa);
+});
+
+test.each([
+  ["a start", (generator: MidiPulses) => generator.send(0xfa)],
+  ["a new song", (generator: MidiPulses) => generator.song()],
+])("%s begins a new phase", (_name, begin) => {
+  const { target, generator } = pulses();
+  const span = 24.5 / 48;
+  generator.beat(beat(2, span, 120));  // the next step would begin half a pulse in
+  begin(generator);
   target.pulses = [];
   generator.beat(beat(2, span, 120));
   expect(target.pulses).toHaveLength(25);
+  expect(target.pulses[0]).toBeCloseTo(1000, 6);
 });
 
 test("nothing goes out while calibrating or following an outside clock, and no session is offered", () => {
