@@ -49,6 +49,8 @@ class Reader {
   std::optional<std::uint32_t> optional_channel(std::string_view key) const;
   // An object argument, whose keys are named "key.inner" in errors.
   Reader object(std::string_view key) const;
+  // The object itself, for a module that reads its keys by its own rules.
+  const nlohmann::json& value() const { return body_; }
 
  private:
   Reader(std::string command, std::string path, const nlohmann::json& body);

@@ -2,6 +2,9 @@
 
 #include <limits>
 
+#include "configuration.h"
+#include "instrument.h"
+#include "interface_address.h"
 #include "playback/playback_commands.h"
 #include "store.h"
 
@@ -96,10 +99,20 @@ void save_document(Call& call) {
 }
 
 void instrument_midi(Call& call) {
-  call.args.object("request");
-  if (auto events = call.args.optional_channel("events")) call.context.open_channel(*events);
-  // This host has no MIDI service: every request fails the way a MIDI failure does.
-  call.reply.reject(nullptr);
+  const json request = call.args.object("request").value();
+  std::shared_ptr<Channel> channel;
+  if (auto events = call.args.optional_channel("events")) channel = call.context.open_channel(*events);
+  if (call.request.window != configuration::window_label || !is_interface_address(call.request.address)) {
+    call.reply.reject(nullptr);
+    return;
+  }
+  instrument::Events events;
+  if (channel) events = [channel](const nlohmann::ordered_json& event) { return channel->send(event); };
+  call.context.runtime.spawn([reply = std::move(call.reply), request, events = std::move(events)] {
+    std::optional<json> answer = instrument::midi(request, events);
+    if (answer) reply.resolve(std::move(*answer));
+    else reply.reject(nullptr);
+  });
 }
 
 }  // namespace

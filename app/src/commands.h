@@ -39,6 +39,9 @@ struct Request {
   using Body = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
   Body body;
   document::Headers headers;  // lower-case names
+  // The calling window's label and its web view's current address, set by the bridge.
+  std::string window;
+  std::string address;
 };
 
 // Called exactly once, possibly from another thread: a value, or a rejection value.

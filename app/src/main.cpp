@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "document.h"
 #include "http_server.h"
+#include "instrument.h"
 #include "playback/player.h"
 #include "runtime.h"
 #include "shell/desktop_shell.h"
@@ -102,7 +103,10 @@ int main(int argc, char** argv) {
   // Shared state, in this order: the window-mode slot, the document slot, the player.
   window::WindowModeSlot window_mode;
   document::Documents documents;
-  playback::Player player;  // starts the "veltano-output" thread
+  // Starts the "veltano-output" thread; steps of MIDI-driven runs go to the MIDI clock output.
+  playback::Player player([](const playback::ClockJob& job) {
+    std::visit([](const auto& kind) { instrument::submit(kind); }, job);
+  });
 
   shell::EmbeddedContext embedded = build_context_on_startup_thread();
   std::optional<shell::DesktopShell> desktop;
@@ -119,6 +123,7 @@ int main(int argc, char** argv) {
           [&] {
             documents.reset();
             player.reset();
+            instrument::page_started();
           },
   });
 
@@ -140,6 +145,7 @@ int main(int argc, char** argv) {
   });
 
   desktop->run();
+  instrument::shutdown();  // the main window has closed: stop goes out to the MIDI output
   // Commands still waiting (a dialog, the player) are released by the closed event loop; one
   // that never finishes must not keep the process alive.
   if (!runtime.wait_idle(std::chrono::seconds(2))) {

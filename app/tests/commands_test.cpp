@@ -243,11 +243,29 @@ TEST_F(Dispatch, StoreCommands) {
                                                     "mailto:help@example.org?subject=Veltano%20Feedback"}));
 }
 
-TEST_F(Dispatch, InstrumentMidiRejectsWithNullUntilThereIsAMidiService) {
-  Outcome outcome = call("instrument_midi", json{{"request", {{"action", "list"}}}, {"events", "__veltano_channel__:4"}});
-  EXPECT_FALSE(outcome.resolved);
-  EXPECT_EQ(outcome.value, nullptr);
-  EXPECT_EQ(channels, std::vector<std::uint32_t>{4});
+// The MIDI service answers only the main window's view while it shows the interface itself.
+TEST_F(Dispatch, InstrumentMidiRejectsWithNullOutsideTheInterface) {
+  const std::pair<const char*, const char*> callers[] = {
+      {"", ""},
+      {"mini", "veltano://app/index.html"},
+      {"main", "veltano://app.example.org/index.html"},
+      {"main", "https://app/index.html"},
+      {"main", "veltano://appx/"},
+  };
+  for (const auto& [window, address] : callers) {
+    channels.clear();
+    Request request{"instrument_midi", json{{"request", {{"action", "ports"}}}, {"events", "__veltano_channel__:4"}}, {}};
+    request.window = window;
+    request.address = address;
+    std::promise<Outcome> outcome;
+    dispatch(surface(), context, request,
+             Reply{[&](json value) { outcome.set_value({true, std::move(value)}); },
+                   [&](json error) { outcome.set_value({false, std::move(error)}); }});
+    const Outcome got = outcome.get_future().get();
+    EXPECT_FALSE(got.resolved) << window << " " << address;
+    EXPECT_EQ(got.value, nullptr) << window << " " << address;
+    EXPECT_EQ(channels, std::vector<std::uint32_t>{4});
+  }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@ import type { FeedPacket } from "../src/audio/feed";
 import { NativeHost, pickHost } from "../src/audio/nativeHost";
 import type { DesktopBridge } from "../src/host/desktopBridge";
 import { NativeLink } from "../src/audio/nativeLink";
-import { Studio, type StudioUpdate } from "../src/audio/studio";
+import { Studio, type Beat, type StudioUpdate } from "../src/audio/studio";
+import type { MidiOutput } from "../src/audio/studioServices";
 import { defaultPattern, type Pattern } from "../src/model/pattern";
 import { granted, packet, RecordingWeb, ScriptedHost, settle } from "./audio/scripted";
 
@@ -246,5 +247,40 @@ describe("the native host over the desktop bridge", () => {
     expect(pickHost(scriptedBridge().bridge)).toBeInstanceOf(NativeHost);
     expect(pickHost(null)).toBeNull();
     expect(pickHost()).toBeNull();
+  });
+});
+
+describe("the MIDI clock output", () => {
+  class ClockLog implements MidiOutput {
+    readonly session = 5;
+    readonly log: string[] = [];
+    send(status: number): void {
+      this.log.push(`send ${status}`);
+    }
+    clear(): void {
+      this.log.push("clear");
+    }
+    beat(beat: Beat): void {
+      this.log.push(`beat ${beat.span}`);
+    }
+    song(): void {
+      this.log.push("song");
+    }
+  }
+
+  test.each([
+    ["the native player drives it, the interface sends nothing", 5, []],
+    ["the native player leaves it, the interface sends start, pulses, clear and stop", null, ["send 250", "beat 0.5", "clear", "send 252"]],
+  ])("when %s", async (_name, taken, expected) => {
+    const midi = new ClockLog();
+    const host = new ScriptedHost();
+    const studio = new Studio({ updates: () => undefined, native: host, web: new RecordingWeb(), services: { midi } });
+    const started = studio.start(defaultPattern());
+    await host.answer("start", { ...granted, midiSession: taken });
+    expect(await started).toBe(true);
+    expect(host.requests[0]).toMatchObject({ midiSession: 5 });
+    feed(packet(1, { events: [[1, 0.1, 0, 0, 0.5, 120]] }));
+    studio.stop();
+    expect(midi.log).toEqual(expected);
   });
 });

@@ -43,7 +43,7 @@ struct Session {
 // The player thread's state and loop.
 class Worker {
  public:
-  Worker(std::shared_ptr<PlayerQueue> queue, std::shared_ptr<ClockJobs> clock_jobs,
+  Worker(std::shared_ptr<PlayerQueue> queue, ClockJobSink clock_jobs,
          std::unique_ptr<platform::AudioOutputFactory> outputs)
       : queue_(std::move(queue)),
         clock_jobs_(std::move(clock_jobs)),
@@ -166,10 +166,9 @@ class Worker {
   void queue_beats(const Session& session, const Packet& packet, Clock::time_point now) {
     for (const FeedEvent& event : packet.events) {
       if (event[VELTANO_FIELD_KIND] != VELTANO_EVENT_STEP) continue;
-      clock_jobs_->try_push(
-          BeatJob{.session = session.midi_session,
+      hand_off(BeatJob{.reference = now,
+                  .session = session.midi_session,
                   .driver = session.run,
-                  .reference = now,
                   .offset = event[VELTANO_FIELD_TIME] - packet.position + packet.latency,
                   .span = event[VELTANO_FIELD_SPAN],
                   .tempo = event[VELTANO_FIELD_BPM]});
@@ -181,25 +180,29 @@ class Worker {
     if (!session_) return;
     session_->output.reset();
     if (session_->midi) {
-      clock_jobs_->try_push(StopJob{.session = session_->midi_session, .driver = session_->run});
+      hand_off(StopJob{.session = session_->midi_session, .driver = session_->run});
     }
     session_.reset();
   }
 
+  void hand_off(const ClockJob& job) const {
+    if (clock_jobs_) clock_jobs_(job);
+  }
+
   std::shared_ptr<PlayerQueue> queue_;
-  std::shared_ptr<ClockJobs> clock_jobs_;
+  ClockJobSink clock_jobs_;
   std::unique_ptr<platform::AudioOutputFactory> outputs_;
   std::optional<Session> session_;
 };
 
 }  // namespace
 
-Player::Player() : Player(platform::portaudio_outputs()) {}
+Player::Player(ClockJobSink clock_jobs) : Player(platform::portaudio_outputs(), std::move(clock_jobs)) {}
 
-Player::Player(std::unique_ptr<platform::AudioOutputFactory> outputs)
-    : queue_(std::make_shared<PlayerQueue>()), clock_jobs_(std::make_shared<ClockJobs>()) {
+Player::Player(std::unique_ptr<platform::AudioOutputFactory> outputs, ClockJobSink clock_jobs)
+    : queue_(std::make_shared<PlayerQueue>()) {
   try {
-    thread_ = std::thread([worker = Worker(queue_, clock_jobs_, std::move(outputs))]() mutable {
+    thread_ = std::thread([worker = Worker(queue_, std::move(clock_jobs), std::move(outputs))]() mutable {
       worker.process();
     });
   } catch (const std::system_error&) {

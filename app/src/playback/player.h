@@ -45,8 +45,9 @@ class PlayerQueue;
 
 class Player {  // shared state; creating it starts the "veltano-output" thread
  public:
-  Player();                                                                // real PortAudio output
-  explicit Player(std::unique_ptr<platform::AudioOutputFactory> outputs);  // for fault injection
+  // Steps of runs started with a MIDI session go to `clock_jobs`; without it they go nowhere.
+  explicit Player(ClockJobSink clock_jobs = {});  // real PortAudio output
+  explicit Player(std::unique_ptr<platform::AudioOutputFactory> outputs, ClockJobSink clock_jobs = {});
   ~Player();
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
@@ -55,13 +56,8 @@ class Player {  // shared state; creating it starts the "veltano-output" thread
   bool request(Operation operation);
   void reset();  // page load: ends any session, without waiting
 
-  // Beat and stop jobs of runs started with a MIDI session, for the MIDI clock output. A full ring
-  // drops further jobs, so jobs that nobody takes never hold up the player.
-  ClockJobs& midi_clock_jobs() { return *clock_jobs_; }
-
  private:
   std::shared_ptr<PlayerQueue> queue_;
-  std::shared_ptr<ClockJobs> clock_jobs_;
   std::thread thread_;
 };
 

@@ -184,6 +184,8 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* message_reply) 
     return;
   }
   commands::Request request;
+  request.window = configuration::window_label;  // the bridge serves the main window's view
+  request.address = webkit_web_view_get_uri(view_);
 
   JSCValue* command = property(message, "command");
   if (command && jsc_value_is_string(command)) {

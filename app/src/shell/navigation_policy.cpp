@@ -28,8 +28,6 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 }  // namespace
 
-bool is_interface_address(std::string_view uri) { return uri.starts_with(std::string(configuration::origin) + "/"); }
-
 void keep_on_interface(WebKitWebView* view, platform::LinkLauncher& links) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &links);
 }

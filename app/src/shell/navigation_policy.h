@@ -6,12 +6,10 @@
 
 #include <string_view>
 
+#include "interface_address.h"
 #include "platform/link_launcher.h"
 
 namespace veltano::shell {
-
-// An address of the interface's own origin.
-bool is_interface_address(std::string_view uri);
 
 // `links` must outlive the view.
 void keep_on_interface(WebKitWebView* view, platform::LinkLauncher& links);

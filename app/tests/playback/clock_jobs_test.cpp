@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
+#include <mutex>
 
 #include "fake_output.h"
 #include "feed_recorder.h"
@@ -17,6 +19,28 @@ using testing::FakeDevice;
 using testing::FakeOutputs;
 using testing::FeedRecorder;
 using testing::start_audio;
+
+// What the player hands off, in order.
+class HandedOff {
+ public:
+  ClockJobSink sink() {
+    return [this](const ClockJob& job) {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(job);
+    };
+  }
+  std::optional<ClockJob> pop() {
+    std::lock_guard lock(mutex_);
+    if (jobs_.empty()) return std::nullopt;
+    ClockJob job = jobs_.front();
+    jobs_.pop_front();
+    return job;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<ClockJob> jobs_;
+};
 
 class ClockJobsTest : public ::testing::Test {
  protected:
@@ -36,8 +60,9 @@ class ClockJobsTest : public ::testing::Test {
     return found >= steps;
   }
 
+  HandedOff handed;
   std::shared_ptr<FakeDevice> device = std::make_shared<FakeDevice>();
-  Player player{std::make_unique<FakeOutputs>(device)};
+  Player player{std::make_unique<FakeOutputs>(device), handed.sink()};
 };
 
 TEST_F(ClockJobsTest, EveryStepQueuesABeatAndTheEndQueuesAStop) {
@@ -54,7 +79,7 @@ TEST_F(ClockJobsTest, EveryStepQueuesABeatAndTheEndQueuesAStop) {
   }
   for (const auto& [packet, event] : steps) {
     SCOPED_TRACE(event.dump());
-    const auto job = player.midi_clock_jobs().try_pop();
+    const auto job = handed.pop();
     ASSERT_TRUE(job && std::holds_alternative<BeatJob>(*job));
     const auto& beat = std::get<BeatJob>(*job);
     EXPECT_EQ(beat.session, 9u);
@@ -64,11 +89,11 @@ TEST_F(ClockJobsTest, EveryStepQueuesABeatAndTheEndQueuesAStop) {
     EXPECT_EQ(beat.span, event[4].get<double>());
     EXPECT_EQ(beat.tempo, event[5].get<double>());
   }
-  const auto last = player.midi_clock_jobs().try_pop();
+  const auto last = handed.pop();
   ASSERT_TRUE(last && std::holds_alternative<StopJob>(*last));
   EXPECT_EQ(std::get<StopJob>(*last).session, 9u);
   EXPECT_EQ(std::get<StopJob>(*last).driver, 4u);
-  EXPECT_FALSE(player.midi_clock_jobs().try_pop());
+  EXPECT_FALSE(handed.pop());
 }
 
 TEST_F(ClockJobsTest, RunWithoutMidiSessionQueuesNothing) {
@@ -78,25 +103,8 @@ TEST_F(ClockJobsTest, RunWithoutMidiSessionQueuesNothing) {
     ASSERT_TRUE(start(5, feed, none));
     ASSERT_TRUE(feed.wait_until([](const auto& p) { return has_steps(p, 1); }, 5s));
     ASSERT_TRUE(player.request(ControlRun{5, Stop{}}));
-    EXPECT_FALSE(player.midi_clock_jobs().try_pop());
+    EXPECT_FALSE(handed.pop());
   }
-}
-
-// Nobody drains the jobs yet: once the ring is full they are dropped, and playing goes on.
-TEST_F(ClockJobsTest, FullRingNeverHoldsUpThePlayer) {
-  size_t capacity = 0;
-  while (player.midi_clock_jobs().try_push(StopJob{})) ++capacity;
-  EXPECT_EQ(capacity, ClockJobs::kCapacity);
-
-  FeedRecorder feed;
-  ASSERT_TRUE(start(6, feed, 9));
-  ASSERT_TRUE(feed.wait_until([](const auto& p) { return has_steps(p, 3); }, 5s));
-  EXPECT_TRUE(player.request(ControlRun{6, Stop{}}));
-  for (size_t i = 0; i < capacity; ++i) {
-    const auto job = player.midi_clock_jobs().try_pop();
-    ASSERT_TRUE(job && std::get<StopJob>(*job).session == 0);
-  }
-  EXPECT_FALSE(player.midi_clock_jobs().try_pop());
 }
 
 }  // namespace

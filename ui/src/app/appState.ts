@@ -78,6 +78,7 @@ export function appReducer(state: AppState, change: AppChange): AppState {
     case "keep":
     case "counted":
     case "measured":
+    case "midi":
       return { ...state, listening: listeningReducer(state.listening, change) };
     case "stopped":
       return { ...state, screen: screenReducer(state.screen, change), practice: state.practice.hit ? { ...state.practice, hit: null } : state.practice };

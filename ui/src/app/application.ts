@@ -66,6 +66,7 @@ export function createApplication(setup: AppSetup): Application {
       tuner: state.tuner,
       studio: runtime.studio,
       desktop: setup.effects.desktop,
+      midi: setup.effects.midi !== null,
       program: programPlays(runtime.studio),
       canUndo: state.patterns.undo.length > 0,
       webRate: setup.effects.webRate,

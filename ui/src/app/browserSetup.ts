@@ -1,7 +1,11 @@
 // The application as the page starts it: state read from storage, the page's window modes,
 // clock, focus and vibration, its saved files, its rating requests and support links, and the audio controller
 // over the web audio host.
-import { desktopBridge } from "../host/desktopBridge";
+import { desktopBridge, type DesktopBridge } from "../host/desktopBridge";
+import { browserMidiService } from "../host/browserMidi";
+import { desktopMidi } from "../host/desktopMidi";
+import { MidiAdapter } from "../host/midiAdapter";
+import { MidiPulses } from "../audio/midiPulses";
 import { Studio } from "../audio/studio";
 import { WebHost } from "../audio/webHost";
 import { loadEngine } from "../audio/engineLoader";
@@ -15,14 +19,30 @@ import { modelFromQuery } from "../screens/collection/designModelQuery";
 import { pageReview } from "../review/pageReview";
 import { pageAttentive } from "../review/safeMoment";
 import type { AppSetup } from "./application";
+import type { PageMidi } from "./effects";
 import { initialAppState } from "./appState";
 import { initialScreen } from "./screenState";
 import { supportServices } from "./supportServices";
 import { askMini, askRecital } from "./windowRequests";
 
+// The desktop host's MIDI service, else the browser's own MIDI access where it has one.
+function pageMidi(bridge: DesktopBridge | null, studio: () => Studio | null): PageMidi | null {
+  const call = bridge ? desktopMidi(bridge) : browserMidiService();
+  if (!call) return null;
+  const adapter = new MidiAdapter(call);
+  const pulses = new MidiPulses(
+    () => adapter.get()?.outputs.values().next().value ?? null,
+    { page: () => performance.now(), host: () => studio()?.now() ?? 0 },
+    () => studio()?.listening.calibrating ?? false,
+  );
+  return { adapter, pulses, hidden: () => document.visibilityState === "hidden" };
+}
+
 export function browserSetup(): AppSetup {
   let webContext: AudioContext | null = null;
+  let built: Studio | null = null;
   const bridge = desktopBridge();
+  const midi = pageMidi(bridge, () => built);
   const review = pageReview(bridge);
   // An address naming a model opens the collection on it.
   const screen = modelFromQuery(window.location.search) === null ? initialScreen : { ...initialScreen, dialog: "boutique" as const };
@@ -43,12 +63,14 @@ export function browserSetup(): AppSetup {
       attentive: () => pageAttentive(document, navigator.onLine),
       review: review.scheduler,
       support: supportServices(bridge, review.host, navigator),
+      midi,
     },
     archive: (callbacks) => new PracticeArchive(callbacks),
     studio: (updates) =>
-      new Studio({
+      (built = new Studio({
         updates,
         web: new WebHost({ createContext: () => (webContext = new AudioContext({ latencyHint: "interactive" })) }),
-      }),
+        services: { midi: midi?.pulses ?? null },
+      })),
   };
 }

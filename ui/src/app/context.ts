@@ -6,7 +6,8 @@ import type { SessionResult } from "../practice/segment";
 import type { PatchResult } from "../model/patternState";
 import type { ReadMeter } from "../lens/markingChange";
 import type { Preset } from "../storage/presets";
-import type { Settings } from "../storage/settings";
+import type { MidiPorts } from "../host/midiRequests";
+import type { Pedals, Settings } from "../storage/settings";
 import type { Texts } from "../screens/texts";
 import type { SupportKind } from "./effects";
 import type { ExternalEvent } from "./externalControl";
@@ -72,6 +73,10 @@ export interface AppOperations {
   shiftBack(): void;
   stage(index?: number): void;
   external(event: ExternalEvent): void;
+  midiPorts(): Promise<MidiPorts | null>;
+  midiConnect(source: number, target: number, kept: () => boolean): Promise<void>;
+  midiDisconnect(): void;
+  setPedals(pedals: Pedals): boolean;
   reviewPractice(): Promise<void>;
   reviewSwitch(): Promise<boolean | null>;
   setReviewEnabled(on: boolean): Promise<void>;
@@ -118,6 +123,8 @@ export interface AppContext extends AppOperations {
   readonly studio: Studio;
   /** The desktop shell's bridge is in the page. */
   readonly desktop: boolean;
+  /** The page has MIDI ports: the desktop host's or the browser's. */
+  readonly midi: boolean;
   /** A setlist program or a backing track is playing. */
   readonly program: boolean;
   readonly canUndo: boolean;

@@ -2,6 +2,8 @@
 // the page's clock, focus, scrolling and vibration, saved files, the engine module, the rating
 // requests and the support links.
 // The browser's are in browserSetup.ts.
+import type { MidiPulses } from "../audio/midiPulses";
+import type { MidiAdapter } from "../host/midiAdapter";
 import type { ReviewInfo } from "../review/reviewHost";
 import type { ReviewScheduler } from "../review/reviewScheduler";
 
@@ -33,6 +35,16 @@ export interface AppEffects {
   /** When to ask for a store rating; it hears the page's input itself. */
   readonly review: ReviewScheduler;
   readonly support: SupportEffects;
+  /** The MIDI ports: the desktop host's, else the browser's own; null where there are none. */
+  readonly midi: PageMidi | null;
+}
+
+export interface PageMidi {
+  readonly adapter: MidiAdapter;
+  /** The clock the page sends for runs the native player does not drive. */
+  readonly pulses: MidiPulses;
+  /** The page is hidden: a connection made meanwhile is not kept. */
+  hidden(): boolean;
 }
 
 /** An e-mail to the support address, asking for help or giving feedback. */

@@ -20,9 +20,16 @@ export interface ListeningState {
   readonly counted: number;
   /** The measured round trip in seconds, null when nothing is measured. */
   readonly measured: number | null;
+  /** The open MIDI connection's ports (0 for none), null while none is open. */
+  readonly midi: MidiLink | null;
 }
 
-export const quietListening: ListeningState = { mic: 0, level: 0, pitch: 0, estimate: null, probe: "", keep: false, counted: 0, measured: null };
+export interface MidiLink {
+  readonly source: number;
+  readonly target: number;
+}
+
+export const quietListening: ListeningState = { mic: 0, level: 0, pitch: 0, estimate: null, probe: "", keep: false, counted: 0, measured: null, midi: null };
 
 export type ListeningChange =
   | { readonly type: "mic"; readonly mode: number }
@@ -32,7 +39,8 @@ export type ListeningChange =
   | { readonly type: "measured"; readonly seconds: number | null }
   | { readonly type: "level"; readonly rms: number }
   | { readonly type: "pitch"; readonly hz: number }
-  | { readonly type: "estimate"; readonly bpm: number | null };
+  | { readonly type: "estimate"; readonly bpm: number | null }
+  | { readonly type: "midi"; readonly midi: MidiLink | null };
 
 export function listeningReducer(state: ListeningState, change: ListeningChange): ListeningState {
   switch (change.type) {
@@ -54,5 +62,7 @@ export function listeningReducer(state: ListeningState, change: ListeningChange)
       return { ...state, counted: change.counted };
     case "measured":
       return { ...state, measured: change.seconds };
+    case "midi":
+      return { ...state, midi: change.midi };
   }
 }

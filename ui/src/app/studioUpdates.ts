@@ -50,6 +50,14 @@ export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
       return app.dispatch({ type: "pitch", hz: update.hz });
     case "estimate":
       return app.dispatch({ type: "estimate", bpm: update.bpm });
+    case "pedal":
+      return app.act.external({ kind: "pedal", action: update.action });
+    case "clock":
+      return app.act.external({ kind: "clockTempo", bpm: update.bpm });
+    case "transport":
+      return app.act.external({ kind: update.start ? "midiStart" : "midiStop" });
+    case "preset":
+      return app.act.external({ kind: "program", number: update.program });
     case "device":
       app.dispatch({ type: "mic", mode: 0 });
       app.dispatch({ type: "measured", seconds: null });

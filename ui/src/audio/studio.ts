@@ -180,12 +180,16 @@ export class Studio {
   }
 
   stop(): void {
+    // A native player that drives the MIDI clock sends its stop itself.
+    const nativeClock = this.native?.drivesMidi ?? false;
     this.pendingNative?.close();
     this.native?.close();
     this.pendingNative = null;
     this.native = null;
-    this.services.midi?.clear();
-    this.services.midi?.send(midiStop);
+    if (!nativeClock) {
+      this.services.midi?.clear();
+      this.services.midi?.send(midiStop);
+    }
     this.web.post({ stop: true });
     this.run = 0;
     this.opening = 0;
@@ -274,7 +278,7 @@ export class Studio {
     this.begin(v, p, program);
     this.startTime = 0;
     this.native = link;
-    this.services.midi?.send(midiStart);
+    if (!link.drivesMidi) this.services.midi?.send(midiStart);
     this.web.suspendWhenIdle(() => this.idle());
     link.activate();
     return true;
@@ -359,6 +363,7 @@ export class Studio {
       const result = this.result(time);
       this.song = index;
       this.segment(this.program[index] as Pattern);
+      if (!this.native?.drivesMidi) this.services.midi?.song();
       this.notify({ type: "song", song: index, result });
     } else if (kind === eventKind.step) {
       const beat: Beat = {

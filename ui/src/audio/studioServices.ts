@@ -10,6 +10,8 @@ export interface MidiOutput {
   send(status: number): void;
   clear(): void;
   beat(beat: Beat): void;
+  /** The next song of a program begins: its pulses count from its own start. */
+  song(): void;
 }
 
 export interface StudioServices {

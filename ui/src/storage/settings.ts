@@ -79,7 +79,7 @@ const isWhole = (value: unknown, low: number, high: number): boolean =>
   typeof value === "number" && Number.isInteger(value) && value >= low && value <= high;
 const isTempo = (value: unknown): boolean => typeof value === "number" && value === roundTempo(value);
 
-function validPedals(value: unknown): boolean {
+export function validPedals(value: unknown): boolean {
   if (!isRecord(value)) return false;
   const numbers = [value["start"], value["stop"], value["next"], value["previous"]];
   return numbers.every((number) => isWhole(number, 0, 119)) && new Set(numbers).size === 4;

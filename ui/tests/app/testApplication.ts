@@ -8,7 +8,7 @@ import { readFileSync } from "node:fs";
 import { coreWasmPath } from "../../coreWasm";
 import { createApplication } from "../../src/app/application";
 import { initialAppState } from "../../src/app/appState";
-import type { AppEffects, FocusTarget } from "../../src/app/effects";
+import type { AppEffects, FocusTarget, PageMidi } from "../../src/app/effects";
 import { initialScreen, type ScreenState } from "../../src/app/screenState";
 import { Studio, type StudioOptions } from "../../src/audio/studio";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
@@ -32,6 +32,7 @@ export interface TestOptions {
   readonly native?: ScriptedHost;
   /** The listening room's media devices and page visibility. */
   readonly listening?: StudioOptions["listening"];
+  readonly midi?: PageMidi;
 }
 
 export function testApplication(options: TestOptions = {}) {
@@ -87,6 +88,7 @@ export function testApplication(options: TestOptions = {}) {
         return true;
       },
     },
+    midi: options.midi ?? null,
   };
   const web = new RecordingWeb();
   const app = createApplication({
@@ -98,7 +100,8 @@ export function testApplication(options: TestOptions = {}) {
     ),
     effects,
     document: null,
-    studio: (updates) => new Studio({ updates, native: options.native ?? null, web, listening: options.listening }),
+    studio: (updates) =>
+      new Studio({ updates, native: options.native ?? null, web, listening: options.listening, services: { midi: options.midi?.pulses ?? null } }),
     archive: (callbacks) => new PracticeArchive(callbacks),
   });
   const stored = (key: string): unknown => JSON.parse(storage.getItem(`veltano.${key}`) ?? "null");

@@ -10,6 +10,7 @@ import { installedVersion, openSupport, reviewPractice, reviewSwitch, setReviewE
 import { calibrate, endCalibration, setCalibrationKeep } from "./calibration";
 import { listen } from "./listening";
 import { referenceTone, setString, setTuning, tune } from "./tuner";
+import { midiConnect, midiDisconnect, midiPorts, setPedals } from "./midi";
 import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
 import { recordPractice } from "./practice";
@@ -63,6 +64,10 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   shiftBack,
   stage,
   external,
+  midiPorts,
+  midiConnect,
+  midiDisconnect,
+  setPedals,
   reviewPractice,
   reviewSwitch,
   setReviewEnabled,

@@ -44,7 +44,10 @@ export const external = action({
     const asked = externalAction(event, { view: screen.view, dialog: screen.dialog !== null, playing: playing(screen), bpm: patterns.pattern.bpm });
     if (asked === null) return;
     if (asked.do === "stop") app.act.stop();
-    else if (asked.do === "start") void app.act.start();
+    else if (asked.do === "start") {
+      if (app.effects.midi) app.effects.midi.pulses.following = asked.followClock;
+      void app.act.start();
+    }
     else if (asked.do === "shift") app.act.shift(asked.n);
     else if (asked.do === "select") app.act.select(asked.index);
     else app.act.patch({ bpm: asked.bpm });

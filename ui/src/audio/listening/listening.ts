@@ -222,6 +222,10 @@ export class Listening {
     return this.midi.attach(access, pedals);
   }
 
+  detachMidi(): void {
+    this.midi.detach();
+  }
+
   /** Where MIDI clock goes out: the first output of the attached access. */
   get midiOutput() {
     return this.midi.output;

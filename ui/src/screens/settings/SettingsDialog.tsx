@@ -8,6 +8,7 @@ import { LAYOUTS, type Layout } from "../metro/layouts";
 import { ChoiceField } from "../fields/choiceField";
 import { CalibrationSection, type CalibrationSectionProps } from "./CalibrationSection";
 import { LanguageMenu } from "./LanguageMenu";
+import { MidiSection, type MidiSectionProps } from "./MidiSection";
 import { SupportControls, type SupportActions } from "./SupportControls";
 import "../dialogControls.css";
 import "./settings.css";
@@ -24,6 +25,8 @@ export interface SettingsDialogProps {
   readonly outputPath: string | null;
   readonly support: SupportActions;
   readonly calibration: Omit<CalibrationSectionProps, "texts" | "headphones">;
+  /** The MIDI section, where the page has MIDI ports at all. */
+  readonly midi: Omit<MidiSectionProps, "texts"> | null;
 }
 
 // A refused change leaves the record, so the control is put back to what the record says.
@@ -90,6 +93,7 @@ export function SettingsDialog(props: SettingsDialogProps) {
       <Switch label={texts.headphones} checked={settings.headphones} onChange={(headphones) => setSettings({ headphones })} />
       <Switch label={texts.vibrate} checked={settings.vibrate} onChange={(vibrate) => setSettings({ vibrate })} />
       <CalibrationSection texts={texts} headphones={settings.headphones} {...props.calibration} />
+      {props.midi && <MidiSection texts={texts} {...props.midi} />}
 
       {props.outputPath !== null && <p class="settings-output">{props.outputPath}</p>}
 

@@ -1,6 +1,8 @@
 // The settings dialog's body over the application context.
 import { useApp } from "../appContext";
 import type { Layout } from "../metro/layouts";
+import { DEFAULT_PEDALS } from "../../storage/settings";
+import { midiTexts } from "../texts";
 import { SettingsDialog } from "./SettingsDialog";
 import { outputPathLine } from "./versionLine";
 
@@ -29,6 +31,20 @@ export function SettingsPanel() {
         busy: playing || app.practice.pairing || app.practice.preparing,
         open: () => app.modal("cal"),
       }}
+      midi={
+        app.midi
+          ? {
+              midiTexts: midiTexts(app.settings.lang),
+              link: app.listening.midi,
+              playing,
+              pedals: app.settings.pedals ?? DEFAULT_PEDALS,
+              ports: app.midiPorts,
+              connect: app.midiConnect,
+              disconnect: app.midiDisconnect,
+              setPedals: app.setPedals,
+            }
+          : null
+      }
     />
   );
 }

@@ -1,0 +1,139 @@
+// The MIDI service over RtMidi's JACK ports, with another JACK program on the other side: what it
+// sends arrives as words, and the clock the service sends arrives there. Needs a JACK server
+// (scripts/with-midi-server starts one); without it every case is reported as skipped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "instrument.h"
+#include "jack_peer.h"
+
+namespace veltano::instrument {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testing::JackPeer;
+using testing::PeerMessage;
+
+std::size_t count(const std::vector<PeerMessage>& messages, std::uint8_t status) {
+  return std::ranges::count_if(messages, [status](const PeerMessage& m) { return !m.bytes.empty() && m.bytes[0] == status; });
+}
+
+class MidiOverJack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      peer.emplace("veltano-peer");
+    } catch (const std::runtime_error&) {
+      GTEST_SKIP() << "no JACK server: run under scripts/with-midi-server";
+    }
+  }
+
+  std::optional<json> ask(const json& request, Events events = {}) { return service.request(request, std::move(events)); }
+  std::uint32_t id_named(const json& list, const std::string& port) {
+    for (const json& entry : list) {
+      if (entry["name"].get<std::string>().starts_with(port + " · ")) return entry["id"];
+    }
+    return 0;
+  }
+  std::uint32_t open(bool input, bool output) {
+    const json ports = *ask({{"action", "ports"}});
+    const auto id = ask({{"action", "open"},
+                         {"source", input ? id_named(ports["inputs"], peer->output_name()) : 0},
+                         {"target", output ? id_named(ports["outputs"], peer->input_name()) : 0}},
+                        [this](const nlohmann::ordered_json& event) {
+                          std::lock_guard lock(mutex);
+                          events.push_back(json::parse(event.dump()));
+                          return true;
+                        });
+    if (!id || !peer->wait_connected(input, output, 5s)) return 0;
+    return id->get<std::uint32_t>();
+  }
+  bool wait_events(std::size_t n) {
+    for (int i = 0; i < 1000; ++i) {
+      {
+        std::lock_guard lock(mutex);
+        if (events.size() >= n) return true;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+
+  std::optional<JackPeer> peer;
+  std::mutex mutex;
+  std::vector<json> events;
+  std::atomic<std::uint32_t> generation{0};
+  Service service{generation, platform::rtmidi_ports};
+};
+
+TEST_F(MidiOverJack, NotesControllersAndClockArriveAsWords) {
+  const std::uint32_t id = open(true, false);
+  ASSERT_NE(id, 0u);
+  const double opened = ask({{"action", "time"}, {"id", id}})->get<double>();
+  peer->send({0x90, 60, 100});
+  peer->send({0xB0, 81, 127});
+  peer->send({0x80, 60, 0});  // note-off: not taken
+  peer->send({0xF8});
+  peer->send({0xC0, 5});
+  ASSERT_TRUE(wait_events(4));
+  std::this_thread::sleep_for(50ms);
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(events.size(), 4u);
+  const std::uint32_t words[] = {0x903C64, 0xB0517F, 0xF80000, 0xC00500};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(events[i]["word"], words[i]);
+    EXPECT_EQ(events[i]["closed"], false);
+    EXPECT_GE(events[i]["elapsed"].get<double>(), opened);
+  }
+}
+
+TEST_F(MidiOverJack, TheInterfacesClockGoesOutWithStartAndStop) {
+  const std::uint32_t id = open(false, true);
+  ASSERT_NE(id, 0u);
+  ASSERT_EQ(ask({{"action", "send"}, {"id", id}, {"byte", 250}, {"times", json::array()}}), json(true));
+  const double now = ask({{"action", "time"}, {"id", id}})->get<double>();
+  json times = json::array();
+  for (int i = 0; i < 8; ++i) times.push_back(now + 20 + 125 * i);  // 20 bpm would be 125 ms apart
+  ASSERT_EQ(ask({{"action", "send"}, {"id", id}, {"byte", 248}, {"times", times}}), json(true));
+  ASSERT_TRUE(peer->wait_received([](const auto& got) { return count(got, 0xF8) >= 8; }, 5s))
+      << count(peer->received(), 0xF8) << " " << json(events).dump() << " sent " << ask({{"action", "ports"}})->dump();
+  ASSERT_EQ(ask({{"action", "send"}, {"id", id}, {"byte", 252}, {"times", json::array()}}), json(true));
+  ASSERT_TRUE(peer->wait_received([](const auto& got) { return count(got, 0xFC) == 1; }, 5s));
+  const auto got = peer->received();
+  EXPECT_EQ(got.front().bytes, std::vector<std::uint8_t>{0xFA});
+  EXPECT_EQ(count(got, 0xF8), 8u);
+  EXPECT_EQ(ask({{"action", "ports"}})->at("sent"), json({1, 8, 1}));
+}
+
+TEST_F(MidiOverJack, ThePlayersBeatsDriveTheClock) {
+  const std::uint32_t id = open(false, true);
+  ASSERT_NE(id, 0u);
+  const auto now = std::chrono::steady_clock::now();
+  for (int step = 0; step < 4; ++step) {
+    ASSERT_TRUE(service.submit(playback::BeatJob{.reference = now, .session = id, .driver = 2, .offset = 0.05 + 0.25 * step, .span = 0.25, .tempo = 240}));
+  }
+  ASSERT_TRUE(peer->wait_received([](const auto& got) { return count(got, 0xF8) >= 24; }, 5s));
+  ASSERT_TRUE(service.submit(playback::StopJob{.session = id, .driver = 2}));
+  ASSERT_TRUE(peer->wait_received([](const auto& got) { return count(got, 0xFC) == 1; }, 5s)) << [this] {
+    std::lock_guard lock(mutex);
+    return json(events).dump();
+  }() << " sent " << ask({{"action", "ports"}})->dump();
+  EXPECT_EQ(count(peer->received(), 0xFA), 1u);
+}
+
+TEST_F(MidiOverJack, APortThatGoesAwayClosesTheSession) {
+  const std::uint32_t id = open(true, false);
+  ASSERT_NE(id, 0u);
+  peer->unplug_output();
+  ASSERT_TRUE(wait_events(1));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(events.back(), json({{"id", id}, {"closed", true}, {"elapsed", 0}, {"word", 0}}));
+}
+
+}  // namespace
+}  // namespace veltano::instrument
