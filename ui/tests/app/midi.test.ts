@@ -1,7 +1,6 @@
 import { expect, test } from "vitest";
 import { MidiPulses } from "../../src/audio/midiPulses";
 import type { PageMidi } from "../../src/app/effects";
-import { gradeTaps } from "../../src/app/practiceSeam";
 import { MidiAdapter } from "../../src/host/midiAdapter";
 import { settle } from "../audio/scripted";
 import { ScriptedService } from "../midi/scriptedService";
@@ -37,22 +36,15 @@ test("a connected input steers the metronome: pedal stop stops, a clock sets the
   expect(screen().run).toBe(false);
 });
 
-test("a note-on of a run is a played note on the player's clock, given to the grading listeners", async () => {
+test("a note-on of a run is a played note on the player's clock, handed to the run's grading", async () => {
   const { app, message } = withMidi();
   await app.act.midiConnect(1, 0, () => true);
-  const played: number[] = [];
-  const listener = (time: number) => played.push(time);
-  gradeTaps.add(listener);
-  try {
-    await app.act.start();
-    app.studio.listening.beat(app.state().patterns.pattern, 0, 0, 0, 0.5, 120);  // the first beat after the count-in
-    message(0x903c64, 250);
-    message(0x903c00, 260);  // velocity 0: not a played note
-    expect(played).toHaveLength(1);
-    expect(app.studio.listening.source).toBe("MIDI");
-  } finally {
-    gradeTaps.delete(listener);
-  }
+  await app.act.start();
+  app.studio.listening.beat(app.state().patterns.pattern, 0, 0, 0, 0.5, 120);  // the first beat after the count-in
+  message(0x903c64, 250);
+  message(0x903c00, 260);  // velocity 0: not a played note
+  expect(app.studio.practice?.tracker.heard).toBe(1);
+  expect(app.studio.listening.source).toBe("MIDI");
 });
 
 test("new pedal numbers must all differ; applied, they take over at once", async () => {
