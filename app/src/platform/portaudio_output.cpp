@@ -1,7 +1,9 @@
 // Audio output through PortAudio's default output device.
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
+#include <fcntl.h>
 #include <portaudio.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -14,9 +16,12 @@ namespace {
 
 // PortAudio's start-up probe opens every device the ALSA configuration names and every host
 // interface it was built with, JACK's too, though the player only ever opens the default ALSA
-// output. The failures of that probe (no card behind a name, no JACK server) say nothing about the
-// player; the libraries' messages are held back while it runs and shown again after it, so a real
-// error, opening or playing the stream, still reaches the terminal.
+// output. The failures of that probe (no card behind a name, no JACK server, the ALSA "jack"
+// device refusing a period size while a JACK server runs) say nothing about the player; the
+// libraries' messages are held back while it runs and shown again after it, so a real error,
+// opening or playing the stream, still reaches the terminal. PortAudio writes its own probe
+// failures straight to the standard error with no hook, so that is closed for the probe too
+// (a message another thread writes in those milliseconds is lost with them).
 void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
 void ignore_jack_message(const char*) {}
 void print_jack_message(const char* message) { std::fprintf(stderr, "%s\n", message); }
@@ -27,14 +32,27 @@ class QuietProbe {
     snd_lib_error_set_handler(&ignore_alsa_message);
     jack_set_error_function(&ignore_jack_message);
     jack_set_info_function(&ignore_jack_message);
+    std::fflush(stderr);
+    saved_errors_ = ::dup(STDERR_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_errors_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) ::close(nowhere);
   }
   ~QuietProbe() {
+    std::fflush(stderr);
+    if (saved_errors_ >= 0) {
+      ::dup2(saved_errors_, STDERR_FILENO);
+      ::close(saved_errors_);
+    }
     snd_lib_error_set_handler(nullptr);
     jack_set_error_function(&print_jack_message);
     jack_set_info_function(&print_jack_message);
   }
   QuietProbe(const QuietProbe&) = delete;
   QuietProbe& operator=(const QuietProbe&) = delete;
+
+ private:
+  int saved_errors_ = -1;
 };
 
 // PortAudio reads the device list when it is initialised, so each stream initialises it anew:
