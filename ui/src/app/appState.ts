@@ -7,6 +7,7 @@ import type { Preset } from "../storage/presets";
 import type { Settings } from "../storage/settings";
 import { listeningReducer, quietListening, type ListeningChange, type ListeningState } from "./listeningState";
 import { idlePractice, type PracticeState } from "./practiceSeam";
+import { coachReducer, guided, idleCoach, type CoachChange, type CoachState } from "./coachState";
 import { initialScreen, screenReducer, type ScreenChange, type ScreenState } from "./screenState";
 
 export interface AppState {
@@ -16,11 +17,13 @@ export interface AppState {
   readonly presets: readonly Preset[];
   readonly practice: PracticeState;
   readonly listening: ListeningState;
+  readonly coach: CoachState;
 }
 
 export type AppChange =
   | ScreenChange
   | ListeningChange
+  | CoachChange
   /** A pattern change the model accepted, with its undo stack. */
   | { readonly type: "patterns"; readonly patterns: PatternState }
   /** A pattern made current directly (a setlist step): the undo stack stays. */
@@ -32,7 +35,7 @@ export type AppChange =
   | { readonly type: "hit"; readonly hit: Hit };
 
 export function initialAppState(patterns: PatternState, settings: Settings, presets: readonly Preset[], screen: ScreenState = initialScreen): AppState {
-  return { screen, patterns, settings, presets, practice: idlePractice, listening: quietListening };
+  return { screen, patterns, settings, presets, practice: idlePractice, listening: quietListening, coach: idleCoach };
 }
 
 export function appReducer(state: AppState, change: AppChange): AppState {
@@ -47,6 +50,13 @@ export function appReducer(state: AppState, change: AppChange): AppState {
       return { ...state, presets: change.presets };
     case "hit":
       return { ...state, practice: { ...state.practice, hit: change.hit } };
+    case "routine":
+    case "exercise":
+    case "summary":
+    case "history": {
+      const coach = coachReducer(state.coach, change);
+      return { ...state, coach, practice: { ...state.practice, routine: guided(coach) } };
+    }
     case "calibrating":
       return { ...state, practice: { ...state.practice, calibrating: change.on } };
     case "mic":

@@ -57,6 +57,7 @@ export function createApplication(setup: AppSetup): Application {
       presets: state.presets,
       practice: state.practice,
       listening: state.listening,
+      coach: state.coach,
       studio: runtime.studio,
       desktop: setup.effects.desktop,
       program: programPlays(runtime.studio),
@@ -64,6 +65,11 @@ export function createApplication(setup: AppSetup): Application {
       webRate: setup.effects.webRate,
     }),
   };
+  const failedSave = 6000;
+  setup.effects.records.follow(
+    (history) => runtime.dispatch({ type: "history", history }),
+    () => runtime.act.notice(runtime.t().error, failedSave),
+  );
   followState(runtime, setup.document);
   followListening(runtime);
   return runtime;

@@ -18,6 +18,7 @@ import { initialAppState } from "./appState";
 import { initialScreen } from "./screenState";
 import { supportServices } from "./supportServices";
 import { askMini, askRecital } from "./windowRequests";
+import { archiveRecords } from "./archiveRecords";
 
 export function browserSetup(): AppSetup {
   let webContext: AudioContext | null = null;
@@ -42,6 +43,7 @@ export function browserSetup(): AppSetup {
       attentive: () => pageAttentive(document, navigator.onLine),
       review: review.scheduler,
       support: supportServices(bridge, review.host, navigator),
+      records: archiveRecords(),
     },
     studio: (updates) =>
       new Studio({

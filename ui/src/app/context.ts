@@ -11,6 +11,9 @@ import type { SupportKind } from "./effects";
 import type { ExternalEvent } from "./externalControl";
 import type { ListeningState, Probe } from "./listeningState";
 import type { PracticeState } from "./practiceSeam";
+import type { CatalogueKind } from "../model/catalogue";
+import type { RoutinePlan } from "../practice/routinePlan";
+import type { CoachState } from "./coachState";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
 
 export type { DialogName, ScreenState, Tab, View };
@@ -67,6 +70,10 @@ export interface AppOperations {
   loadSample(index: number): Promise<void>;
   clearScore(): void;
   exportClick(format: ClickFormat, bars: number): Promise<void>;
+  guide(plan: RoutinePlan): Promise<boolean>;
+  echo(kind: CatalogueKind, index: number): Promise<boolean>;
+  apply(pattern: Pattern): Promise<boolean>;
+  adapt(bpm: number): void;
 }
 
 /** The click of a pattern as rendered audio or as MIDI notes. */
@@ -88,6 +95,7 @@ export interface AppContext extends AppOperations {
   readonly presets: readonly Preset[];
   readonly practice: PracticeState;
   readonly listening: ListeningState;
+  readonly coach: CoachState;
   readonly studio: Studio;
   /** The desktop shell's bridge is in the page. */
   readonly desktop: boolean;

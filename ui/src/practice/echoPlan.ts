@@ -3,6 +3,7 @@
 import { catalogue, catalogueSizes, type CatalogueKind } from "../model/catalogue";
 import type { Instrument } from "../model/instruments";
 import type { Pattern } from "../model/pattern";
+import { stepLevel } from "./target";
 import { reached, type EchoInfo, type GuidedRecord } from "./guidedRecord";
 
 export interface EchoPlan {
@@ -52,4 +53,15 @@ export function echoProgress(records: readonly GuidedRecord[], kind: CatalogueKi
   let next = 0;
   while (next < size - 1 && passes.has(next)) next += 1;
   return { passes, best, next };
+}
+
+const carryLongest = 0.12;
+const carryShare = 0.47;
+
+/** Notes played just before the answer begins that belong to its first step, when that step sounds. */
+export function carriedNotes(recent: readonly number[], change: number, answer: Pattern): number[] {
+  if (stepLevel(answer, 0, 0) === 0) return [];
+  const subdivision = 240 / answer.den / answer.unit / answer.bpm / answer.div;
+  const lead = Math.min(carryLongest, carryShare * subdivision);
+  return recent.filter((t) => t >= change - lead && t < change);
 }

@@ -13,6 +13,7 @@ import { Studio, type StudioOptions } from "../../src/audio/studio";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
 import { initialPatternState } from "../../src/model/patternState";
 import type { Preset } from "../../src/storage/presets";
+import type { SessionRecord } from "../../src/practice/record";
 import { defaultSettings } from "../../src/storage/settings";
 import { RecordingWeb, ScriptedHost } from "../audio/scripted";
 import { REVIEW_POLICY } from "../../src/review/policy";
@@ -53,7 +54,10 @@ export function testApplication(options: TestOptions = {}) {
     shared: [] as string[],
     /** Files saved, as "Veltano-" is added to the name by the export. */
     saved: [] as { name: string; content: Blob }[],
+    /** Practice records appended, oldest first. */
+    records: [] as SessionRecord[],
   };
+  let publish: (list: readonly SessionRecord[]) => void = () => undefined;
   const reviewClock = new FakeClock(START);
   const store = new FakeHost(reviewClock);
   const ask = (mode: string) => async (enabled: boolean) => {
@@ -83,6 +87,13 @@ export function testApplication(options: TestOptions = {}) {
       share: async (_title, url) => {
         window.shared.push(url);
         return true;
+      },
+    },
+    records: {
+      follow: (listener) => void (publish = listener),
+      append: async (record) => {
+        window.records.push(record);
+        publish([...window.records].reverse());
       },
     },
   };

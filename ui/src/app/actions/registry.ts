@@ -12,6 +12,7 @@ import { listen } from "./listening";
 import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
+import { adapt, apply, echo, guide } from "./coach";
 
 export const appActions: { readonly [N in ActionName]: Action<N> } = {
   patch,
@@ -64,4 +65,8 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   loadSample,
   clearScore,
   exportClick,
+  guide,
+  echo,
+  apply,
+  adapt,
 };

@@ -1,5 +1,6 @@
 // Starting and stopping the click, and taps for grading.
 import { action } from "../action";
+import { concludeGuided } from "../guidedRuns";
 import { plain, pressed } from "../keyConditions";
 import { playing } from "../screenState";
 
@@ -17,8 +18,9 @@ export const start = action({
 
 export const stop = action({
   name: "stop",
-  does: "Stops playback and any setlist program; the beat clears.",
+  does: "Stops playback and any setlist program; a guided run keeps what it played; the beat clears.",
   perform: (app) => {
+    concludeGuided(app, false);
     app.studio.stop();
     app.setlist.stopped();
     app.dispatch({ type: "stopped" });
