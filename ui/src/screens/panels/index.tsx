@@ -9,6 +9,8 @@ import { PhotoDialog } from "../photo/PhotoDialog";
 import { RhythmDialog } from "../rhythm/RhythmDialog";
 import { SetlistPanel } from "../setlist/SetlistPanel";
 import { SettingsPanel } from "../settings/SettingsPanel";
+import { PracticeTab } from "../practice/PracticeTab";
+import { RoutineSummary } from "../practice/RoutineSummary";
 
 export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   rhythm: RhythmDialog,
@@ -18,9 +20,10 @@ export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   settings: SettingsPanel,
   photo: PhotoDialog,
   cal: CalibrationPanel,
+  result: RoutineSummary,
 };
 
-export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {};
+export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = { practice: PracticeTab };
 
 /** The rhythm editor shown as a card in the studio layout. */
 export const editorCard: { current: ComponentType | null } = { current: RhythmEditor };
