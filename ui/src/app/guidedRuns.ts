@@ -39,7 +39,7 @@ export function concludeGuided(app: AppRuntime, finished: boolean, end?: number)
     const done = recordPart(app, routine, currentResult(app, end), finished);
     app.dispatch({ type: "routine", routine: null });
     app.dispatch({ type: "summary", summary: done.rows });
-    app.act.modal("routine");
+    app.act.modal("result");
     const last = done.rows[done.rows.length - 1];
     if (routineCompleted(finished, last?.routine?.finished === true, done.played)) void app.act.reviewPractice();
   }

@@ -66,7 +66,7 @@ describe("a routine", () => {
       [4, 98, ""],
     ]);
     expect(h.app.state().coach.summary).toEqual(kept);
-    expect(h.screen().dialog).toBe("routine");
+    expect(h.screen().dialog).toBe("result");
     expect(h.app.state().practice.routine).toBe(false);
   });
 
@@ -82,7 +82,7 @@ describe("a routine", () => {
       [4, 1, true],
       [3, 2, false],
     ]);
-    expect(h.screen().dialog).toBe("routine");
+    expect(h.screen().dialog).toBe("result");
   });
 });
 
