@@ -95,7 +95,9 @@ class PagePlayback(unittest.TestCase):
         self.driver.execute("window.studio.stop();")
         steps = [u for u in updates if u["type"] == "beat"]
         self.assertEqual([(b["bar"], b["beat"]) for b in steps[:5]], [(0, 0), (0, 1), (0, 2), (0, 3), (0, 0)])
-        self.assertIn({"type": "song", "song": 1}, updates, "the worklet moved on to the second song")
+        songs = [u for u in updates if u["type"] == "song"]
+        self.assertEqual(songs[0]["song"], 1, "the worklet moved on to the second song")
+        self.assertEqual(songs[0]["result"]["bars"], 1, "with the practice result of the one-bar song it left")
         self.assertAlmostEqual(steps[4]["at"] - steps[0]["at"], 2.0, places=9)
 
 

@@ -22,7 +22,7 @@ async function practiceTab(page: Page): Promise<void> {
 }
 
 /** The practice records in the real IndexedDB, as the history publishes them, newest first. */
-const history = (page: Page) => page.evaluate(() => window.app.coach.history as unknown as GuidedRecord[]);
+const history = (page: Page) => page.evaluate(() => window.app.practice.history as unknown as GuidedRecord[]);
 
 /** The newest routine's records: the browser profile keeps the earlier tests' records too. */
 async function newestRoutine(page: Page): Promise<GuidedRecord[]> {
@@ -114,7 +114,7 @@ test("a play-back exercise tapped by the test records its answer with met", asyn
   await page.waitForSelector(".practice-run");
   await page.screenshot({ path: join(SHOTS, "exercise-running.png") });
   await page.waitForFunction(() => window.app.coach.exercise === null, undefined, { timeout: 60_000 });
-  await page.waitForFunction(() => window.app.coach.history[0]?.echo !== undefined);
+  await page.waitForFunction(() => (window.app.practice.history[0] as GuidedRecord | undefined)?.echo !== undefined);
   const [record] = (await history(page)) as (SessionRecord & GuidedRecord)[];
   expect(record?.echo).toMatchObject({ kind: "basic", index: 0, goal: 90, version: 1, full: true });
   expect(record?.echo?.met).toBe(record!.score !== null && record!.score >= 90 && record!.played > 0);

@@ -49,6 +49,12 @@ function setup(): Setup {
   return Object.assign(s, { studio });
 }
 
+const identified: { kind: MediaDeviceKind; deviceId: string }[] = [
+  { kind: "audioinput", deviceId: "built-in" },
+  { kind: "audiooutput", deviceId: "speakers" },
+];
+const unidentified = identified.map(({ kind }) => ({ kind, deviceId: "" }));
+
 async function listening(s: Setup, instrument: Parameters<Studio["listening"]["setMic"]>[1] = "Piano") {
   const opened = s.studio.listening.setMic(1, instrument);
   await settle();
@@ -151,9 +157,9 @@ describe("the measured offset and the player kind", () => {
     const s = setup();
     const room = s.studio.listening;
     room.headphones = false;
-    for (const forget of [() => (room.headphones = true), () => room.resetDelay(), () => s.mic.dispatchEvent(new Event("devicechange"))]) {
+    for (const forget of [() => (room.headphones = true), () => room.resetDelay(), () => s.mic.plug()]) {
       room.measured = { seconds: 0.04, native: false };
-      forget();
+      await forget();
       expect(room.measured).toBeNull();
     }
     room.measured = { seconds: 0.04, native: false };
@@ -362,7 +368,7 @@ describe("opening the microphone", () => {
   });
 
   test("an ended track or a device change closes the microphone, forgets the delay and tells it", async () => {
-    for (const end of [(s: Setup) => s.mic.tracks[0]?.dispatchEvent(new Event("ended")), (s: Setup) => s.mic.dispatchEvent(new Event("devicechange"))]) {
+    for (const end of [(s: Setup) => s.mic.tracks[0]?.dispatchEvent(new Event("ended")), (s: Setup) => void s.mic.plug()]) {
       const s = setup();
       await listening(s);
       s.studio.listening.measured = { seconds: 0.05, native: false };
@@ -373,6 +379,29 @@ describe("opening the microphone", () => {
       expect(s.mic.tracks[0]?.stopped).toBe(true);
       expect(kinds(s, "device")).toEqual([{ type: "device" }]);
     }
+  });
+
+  test.each([
+    { name: "the same devices again", before: identified, during: identified },
+    { name: "the devices' identities shown once the microphone is allowed", before: unidentified, during: identified },
+  ])("a device report of $name changes nothing", async ({ before, during }) => {
+    const s = setup();
+    s.mic.devices = before;
+    await settle();
+    const opened = s.studio.listening.setMic(1, "Piano");
+    await settle();
+    // Web views report the change as the permission is given, before the stream arrives.
+    s.mic.devices = during;
+    s.mic.dispatchEvent(new Event("devicechange"));
+    await settle();
+    await s.mic.grant(0);
+    expect(await opened).toBe(true);
+    s.studio.listening.measured = { seconds: 0.05, native: false };
+    s.mic.dispatchEvent(new Event("devicechange"));
+    await settle();
+    expect([s.studio.listening.listen, s.studio.listening.measured, kinds(s, "device")]).toEqual([1, { seconds: 0.05, native: false }, []]);
+    await s.mic.plug();
+    expect([s.studio.listening.listen, s.studio.listening.measured, kinds(s, "device")]).toEqual([0, null, [{ type: "device" }]]);
   });
 
   test("level messages set noisy above a floor of 0.045 and report the block level", async () => {

@@ -204,13 +204,17 @@ void DesktopShell::on_automation_started(WebKitWebContext*, WebKitAutomationSess
                    self);
 }
 
-gboolean DesktopShell::on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-  // The only page is our own interface: it may use the microphone and camera it asks for.
-  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) || WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
+gboolean DesktopShell::on_permission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) && !WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) return FALSE;
+  // Our own interface may use the microphone and camera it asks for; a page of any other origin
+  // (the view never shows one) may not.
+  const char* page = webkit_web_view_get_uri(view);
+  if (page && is_interface_address(page)) {
     webkit_permission_request_allow(request);
-    return TRUE;
+  } else {
+    webkit_permission_request_deny(request);
   }
-  return FALSE;
+  return TRUE;
 }
 
 }  // namespace veltano::shell

@@ -17,7 +17,7 @@ let stage = false;
 const studio: Studio = new Studio({
   updates: (update) => {
     updates.push(update);
-    if (update.type === "song") setlist.songChanged(update.song);
+    if (update.type === "song") setlist.songChanged(update.song, update.result);
     if (update.type === "finish") {
       studio.stop();
       setlist.stopped();
@@ -41,7 +41,7 @@ const setlist = new SetlistController({
   jump: (entry) => studio.jump(entry),
   notice: (text) => log.push(["notice", text]),
   fail: (error) => log.push(["fail", error.message]),
-  recordEntry: (id) => log.push(["record", id]),
+  recordEntry: (entry) => log.push(["record", entry.id]),
 });
 
 // Staging is a press: some web views let an audio context run only after a user gesture.

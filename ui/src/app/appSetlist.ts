@@ -29,7 +29,7 @@ export function appSetlist(app: () => AppRuntime): SetlistController {
     },
     openSetlist: () => app().act.modal("preset"),
     closeDialog: () => app().act.closeDialog(),
-    stopSilently: async () => app().act.stop(),
+    stopSilently: async () => app().act.stop(true),
     // Stored by the state's follower, like every current pattern.
     setPattern: (pattern) => app().dispatch({ type: "replacePattern", pattern }),
     setLoaded: (song) => app().dispatch({ type: "loadSong", song }),
@@ -37,7 +37,6 @@ export function appSetlist(app: () => AppRuntime): SetlistController {
     jump: (entry) => app().studio.jump(entry),
     notice: (text) => app().act.notice(text),
     fail: (error) => void app().act.guard(() => Promise.reject(error)),
-    // No practice results are kept yet.
-    recordEntry: () => undefined,
+    recordEntry: (entry, result) => void app().act.recordPractice(result, { pattern: entry.p, song: entry.id, silent: true, backing: false }),
   });
 }

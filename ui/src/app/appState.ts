@@ -1,6 +1,7 @@
 // The whole state of the application: the screen, the pattern with its undo stack, the stored
 // settings and presets, and the practice side's activities; one pure reducer over them.
 import type { Pattern } from "../model/pattern";
+import type { SessionRecord } from "../practice/record";
 import type { Hit } from "../screens/metro/analysis";
 import type { PatternState } from "../model/patternState";
 import type { Preset } from "../storage/presets";
@@ -32,10 +33,20 @@ export type AppChange =
   | { readonly type: "presets"; readonly presets: readonly Preset[] }
   | { readonly type: "calibrating"; readonly on: boolean }
   /** A note was graded during a run. */
-  | { readonly type: "hit"; readonly hit: Hit };
+  | { readonly type: "hit"; readonly hit: Hit }
+  /** The archive's full list, newest first. */
+  | { readonly type: "history"; readonly history: readonly SessionRecord[] }
+  /** A run's record for the result dialog. */
+  | { readonly type: "practiceResult"; readonly result: SessionRecord };
 
-export function initialAppState(patterns: PatternState, settings: Settings, presets: readonly Preset[], screen: ScreenState = initialScreen): AppState {
-  return { screen, patterns, settings, presets, practice: idlePractice, listening: quietListening, coach: idleCoach };
+export function initialAppState(
+  patterns: PatternState,
+  settings: Settings,
+  presets: readonly Preset[],
+  screen: ScreenState = initialScreen,
+  history: readonly SessionRecord[] = [],
+): AppState {
+  return { screen, patterns, settings, presets, practice: { ...idlePractice, history }, listening: quietListening, coach: idleCoach };
 }
 
 export function appReducer(state: AppState, change: AppChange): AppState {
@@ -50,10 +61,14 @@ export function appReducer(state: AppState, change: AppChange): AppState {
       return { ...state, presets: change.presets };
     case "hit":
       return { ...state, practice: { ...state.practice, hit: change.hit } };
+    case "history":
+      return { ...state, practice: { ...state.practice, history: change.history } };
+    case "practiceResult":
+      // The report of a run replaces a routine's summary.
+      return { ...state, practice: { ...state.practice, result: change.result }, coach: { ...state.coach, summary: null } };
     case "routine":
     case "exercise":
-    case "summary":
-    case "history": {
+    case "summary": {
       const coach = coachReducer(state.coach, change);
       return { ...state, coach, practice: { ...state.practice, routine: guided(coach) } };
     }

@@ -1,6 +1,7 @@
 // The application: its store, the registered actions bound to it, the audio controller and the
 // setlist, and the context the screens read.
 import type { Studio, StudioUpdate } from "../audio/studio";
+import type { ArchiveCallbacks, PracticeArchive } from "../storage/archive";
 import { texts } from "../screens/texts";
 import { appActions } from "./actions/registry";
 import { appReducer, shownTempo, type AppState } from "./appState";
@@ -12,6 +13,7 @@ import { followListening } from "./listeningFollower";
 import { followState } from "./stateFollower";
 import { createStore } from "./store";
 import { onStudioUpdate } from "./studioUpdates";
+import { ARCHIVE_ERROR_MS, archiveCallbacks } from "./archiveCallbacks";
 
 export interface AppSetup {
   readonly state: AppState;
@@ -20,6 +22,8 @@ export interface AppSetup {
   readonly document: Document | null;
   /** Builds the audio controller around the application's handler of its notifications. */
   studio(updates: (update: StudioUpdate) => void): Studio;
+  /** Builds the practice archive around the application's callbacks. */
+  archive(callbacks: ArchiveCallbacks): PracticeArchive;
 }
 
 export interface Application extends AppRuntime {
@@ -47,6 +51,7 @@ export function createApplication(setup: AppSetup): Application {
     setlist: appSetlist(() => runtime),
     effects: setup.effects,
     memory: freshMemory(),
+    archive: setup.archive(archiveCallbacks(() => runtime)),
     context: (state) => ({
       ...runtime.act,
       t: texts(state.settings.lang),
@@ -65,12 +70,8 @@ export function createApplication(setup: AppSetup): Application {
       webRate: setup.effects.webRate,
     }),
   };
-  const failedSave = 6000;
-  setup.effects.records.follow(
-    (history) => runtime.dispatch({ type: "history", history }),
-    () => runtime.act.notice(runtime.t().error, failedSave),
-  );
   followState(runtime, setup.document);
   followListening(runtime);
+  void runtime.archive.load().catch(() => runtime.act.notice(runtime.t().error, ARCHIVE_ERROR_MS));
   return runtime;
 }

@@ -9,6 +9,7 @@ import { exportDocument } from "../files/export";
 import { initialPatternState } from "../model/patternState";
 import { loadPattern } from "../storage/currentPattern";
 import { loadPresets } from "../storage/presets";
+import { mirroredRecords, PracticeArchive } from "../storage/archive";
 import { loadSettings } from "../storage/settings";
 import { modelFromQuery } from "../screens/collection/designModelQuery";
 import { pageReview } from "../review/pageReview";
@@ -18,7 +19,6 @@ import { initialAppState } from "./appState";
 import { initialScreen } from "./screenState";
 import { supportServices } from "./supportServices";
 import { askMini, askRecital } from "./windowRequests";
-import { archiveRecords } from "./archiveRecords";
 
 export function browserSetup(): AppSetup {
   let webContext: AudioContext | null = null;
@@ -27,7 +27,7 @@ export function browserSetup(): AppSetup {
   // An address naming a model opens the collection on it.
   const screen = modelFromQuery(window.location.search) === null ? initialScreen : { ...initialScreen, dialog: "boutique" as const };
   return {
-    state: initialAppState(initialPatternState(loadPattern()), loadSettings(), loadPresets(), screen),
+    state: initialAppState(initialPatternState(loadPattern()), loadSettings(), loadPresets(), screen, mirroredRecords()),
     document,
     effects: {
       desktop: bridge !== null,
@@ -43,8 +43,8 @@ export function browserSetup(): AppSetup {
       attentive: () => pageAttentive(document, navigator.onLine),
       review: review.scheduler,
       support: supportServices(bridge, review.host, navigator),
-      records: archiveRecords(),
     },
+    archive: (callbacks) => new PracticeArchive(callbacks),
     studio: (updates) =>
       new Studio({
         updates,

@@ -1,5 +1,5 @@
 // The guided runs of the practice coach as screen state: the routine playing with the records made
-// so far, the play-back exercise playing, the last routine's summary, and the practice history.
+// so far, the play-back exercise playing, and the last routine's summary.
 import type { EchoPlan } from "../practice/echoPlan";
 import type { GuidedRecord } from "../practice/guidedRecord";
 import type { RoutineRun } from "../practice/routineCredit";
@@ -16,17 +16,14 @@ export interface CoachState {
   readonly exercise: EchoPlan | null;
   /** The last routine's records, shown in its summary until it is closed. */
   readonly summary: readonly GuidedRecord[] | null;
-  /** The practice history, newest first. */
-  readonly history: readonly GuidedRecord[];
 }
 
-export const idleCoach: CoachState = { routine: null, exercise: null, summary: null, history: [] };
+export const idleCoach: CoachState = { routine: null, exercise: null, summary: null };
 
 export type CoachChange =
   | { readonly type: "routine"; readonly routine: RunningRoutine | null }
   | { readonly type: "exercise"; readonly exercise: EchoPlan | null }
-  | { readonly type: "summary"; readonly summary: readonly GuidedRecord[] | null }
-  | { readonly type: "history"; readonly history: readonly GuidedRecord[] };
+  | { readonly type: "summary"; readonly summary: readonly GuidedRecord[] | null };
 
 export function coachReducer(state: CoachState, change: CoachChange): CoachState {
   switch (change.type) {
@@ -36,8 +33,6 @@ export function coachReducer(state: CoachState, change: CoachChange): CoachState
       return { ...state, exercise: change.exercise };
     case "summary":
       return { ...state, summary: change.summary };
-    case "history":
-      return { ...state, history: change.history };
   }
 }
 

@@ -2,6 +2,7 @@
 // Screens import this module's types only.
 import type { StartOptions, Studio } from "../audio/studio";
 import type { Pattern, Track } from "../model/pattern";
+import type { SessionResult } from "../practice/segment";
 import type { PatchResult } from "../model/patternState";
 import type { ReadMeter } from "../lens/markingChange";
 import type { Preset } from "../storage/presets";
@@ -34,7 +35,8 @@ export interface AppOperations {
   endCalibration(probe: Exclude<Probe, "" | "ready" | "listening">): void;
   setCalibrationKeep(keep: boolean): void;
   start(pattern?: Pattern, options?: StartOptions): Promise<boolean>;
-  stop(): void;
+  stop(silent?: boolean): void;
+  recordPractice(result: SessionResult, ending: PracticeEnding): Promise<void>;
   transport(): void;
   setTab(tab: Tab): void;
   setView(view: View): void;
@@ -74,6 +76,17 @@ export interface AppOperations {
   echo(kind: CatalogueKind, index: number): Promise<boolean>;
   apply(pattern: Pattern): Promise<boolean>;
   adapt(bpm: number): void;
+}
+
+/** How a run or setlist item ended, for its record. */
+export interface PracticeEnding {
+  /** The pattern played. */
+  readonly pattern: Pattern;
+  /** The setlist item or preset played, empty for none. */
+  readonly song: string;
+  /** No result dialog and no rating request: a setlist item moving on, a stage run, an interruption, a preset picked while playing. */
+  readonly silent: boolean;
+  readonly backing: boolean;
 }
 
 /** The click of a pattern as rendered audio or as MIDI notes. */

@@ -4,7 +4,6 @@
 // The browser's are in browserSetup.ts.
 import type { ReviewInfo } from "../review/reviewHost";
 import type { ReviewScheduler } from "../review/reviewScheduler";
-import type { SessionRecord } from "../practice/record";
 
 export interface FocusTarget {
   readonly isConnected: boolean;
@@ -34,15 +33,6 @@ export interface AppEffects {
   /** When to ask for a store rating; it hears the page's input itself. */
   readonly review: ReviewScheduler;
   readonly support: SupportEffects;
-  readonly records: PracticeRecords;
-}
-
-/** The practice history kept on this machine. */
-export interface PracticeRecords {
-  /** Hears the whole history, newest first, whenever it changes, and the archive's failures. */
-  follow(publish: (list: readonly SessionRecord[]) => void, warn: () => void): void;
-  /** Rejects when the record could not be stored. */
-  append(record: SessionRecord): Promise<void>;
 }
 
 /** An e-mail to the support address, asking for help or giving feedback. */

@@ -3,6 +3,7 @@
 // of a play-back exercise becomes a record with what it met.
 import { echoInfo } from "../practice/echoPlan";
 import { creditPart, routineCompleted } from "../practice/routineCredit";
+import type { GuidedRecord } from "../practice/guidedRecord";
 import type { SessionResult } from "../practice/segment";
 import type { RunningRoutine } from "./coachState";
 import { currentResult, guidedRecord, keepRecord } from "./guidedRecords";
@@ -32,8 +33,8 @@ export function guidedItemChanged(app: AppRuntime, index: number, result: Sessio
   return exercise !== null;
 }
 
-/** A guided run stops; `finished` when the engine played it to its end, at `end`. */
-export function concludeGuided(app: AppRuntime, finished: boolean, end?: number): void {
+/** A guided run stops; `finished` when the engine played it to its end, at `end`. False when none plays. */
+export function concludeGuided(app: AppRuntime, finished: boolean, end?: number): boolean {
   const { routine, exercise } = app.state().coach;
   if (routine) {
     const done = recordPart(app, routine, currentResult(app, end), finished);
@@ -42,13 +43,19 @@ export function concludeGuided(app: AppRuntime, finished: boolean, end?: number)
     app.act.modal("result");
     const last = done.rows[done.rows.length - 1];
     if (routineCompleted(finished, last?.routine?.finished === true, done.played)) void app.act.reviewPractice();
+    return true;
   }
-  if (exercise) {
-    const result = app.studio.song === answerIndex ? currentResult(app, end) : null;
-    app.dispatch({ type: "exercise", exercise: null });
-    const answer = exercise.parts[answerIndex];
-    if (!result || result.bars === 0) return;
-    const made = guidedRecord(app, result, answer);
-    if (made) void keepRecord(app, { ...made, echo: echoInfo(exercise, result, finished) });
-  }
+  if (!exercise) return false;
+  const result = app.studio.song === answerIndex ? currentResult(app, end) : null;
+  app.dispatch({ type: "exercise", exercise: null });
+  const made = result && result.bars > 0 ? guidedRecord(app, result, exercise.parts[answerIndex]) : null;
+  if (result && made) void reportExercise(app, { ...made, echo: echoInfo(exercise, result, finished) });
+  return true;
+}
+
+/** The exercise's record, then its report. */
+async function reportExercise(app: AppRuntime, record: GuidedRecord): Promise<void> {
+  if (!(await keepRecord(app, record))) return;
+  app.dispatch({ type: "practiceResult", result: record });
+  app.act.modal("result");
 }

@@ -1,5 +1,6 @@
 // The page's own events that reach the application: window keys, the document leaving full screen,
-// and the page's life.
+// the page's life, and failures of a platform's record store.
+import { ARCHIVE_ERROR_MS } from "./archiveCallbacks";
 import type { AppRuntime } from "./runtime";
 import { listenToKeys } from "./keyboardInput";
 import { watchPageLife } from "./pageLife";
@@ -13,8 +14,15 @@ function followFullScreen(app: AppRuntime, doc: Document): () => void {
   return () => doc.removeEventListener("fullscreenchange", change);
 }
 
+/** A record store of the platform failed to keep a record: the same error text as a failed append. */
+function reportPracticeSaveErrors(app: AppRuntime, win: Window): () => void {
+  const failed = () => app.act.notice(app.t().error, ARCHIVE_ERROR_MS);
+  win.addEventListener("practice-save-error", failed);
+  return () => win.removeEventListener("practice-save-error", failed);
+}
+
 /** Connects the page to the application; returns the disconnection. */
 export function connectPage(app: AppRuntime, win: Window, doc: Document): () => void {
-  const removals = [listenToKeys(app, win), followFullScreen(app, doc), watchPageLife(app, win, doc)];
+  const removals = [listenToKeys(app, win), followFullScreen(app, doc), watchPageLife(app, win, doc), reportPracticeSaveErrors(app, win)];
   return () => removals.forEach((remove) => remove());
 }

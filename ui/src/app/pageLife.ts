@@ -1,4 +1,5 @@
-// Page life: playback stops when the page is hidden or closed; while running the screen stays awake.
+// Page life: playback stops when the page is hidden or closed; while running the screen stays awake;
+// the practice archive closes with the page.
 import type { AppRuntime } from "./runtime";
 import { playing } from "./screenState";
 
@@ -59,8 +60,13 @@ export function watchPageLife(app: AppRuntime, win: Window, doc: Document): () =
   const visibility = () => {
     if (doc.visibilityState === "hidden") leave();
   };
+  // The archive closes with the page for good; a page kept for going back keeps it open.
+  const gone = (event: PageTransitionEvent) => {
+    if (!event.persisted) void app.archive.close();
+  };
   doc.addEventListener("visibilitychange", visibility);
   win.addEventListener("pagehide", leave);
+  win.addEventListener("pagehide", gone);
 
   const wakeLock = (win.navigator as { wakeLock?: WakeLockLike }).wakeLock;
   let release: (() => void) | null = null;
@@ -79,5 +85,6 @@ export function watchPageLife(app: AppRuntime, win: Window, doc: Document): () =
     follow(false);
     doc.removeEventListener("visibilitychange", visibility);
     win.removeEventListener("pagehide", leave);
+    win.removeEventListener("pagehide", gone);
   };
 }

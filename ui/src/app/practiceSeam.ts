@@ -1,5 +1,6 @@
 // Where the practice side plugs into the application: the activities that hold other operations
 // back and the graded hit it shows. Their issues fill the activities; until then none runs.
+import type { SessionRecord } from "../practice/record";
 import type { Hit } from "../screens/metro/analysis";
 
 export interface PracticeState {
@@ -15,6 +16,19 @@ export interface PracticeState {
   readonly preparing: boolean;
   /** The last graded note, shown on the tap pad; stopping clears it. */
   readonly hit: Hit | null;
+  /** Every stored practice record, newest first. */
+  readonly history: readonly SessionRecord[];
+  /** The record the result dialog shows. */
+  readonly result: SessionRecord | null;
 }
 
-export const idlePractice: PracticeState = { routine: false, calibrating: false, assignment: false, pairing: false, preparing: false, hit: null };
+export const idlePractice: PracticeState = {
+  routine: false,
+  calibrating: false,
+  assignment: false,
+  pairing: false,
+  preparing: false,
+  hit: null,
+  history: [],
+  result: null,
+};

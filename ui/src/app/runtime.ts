@@ -1,6 +1,7 @@
 // What a registered action works with: the state and its changes, the other actions, the audio
 // controller, the setlist and the outside world.
 import type { Studio } from "../audio/studio";
+import type { PracticeArchive } from "../storage/archive";
 import type { Texts } from "../screens/texts";
 import type { AppChange, AppState } from "./appState";
 import type { AppOperations } from "./context";
@@ -20,6 +21,8 @@ export interface AppRuntime {
   readonly setlist: SetlistController;
   readonly effects: AppEffects;
   readonly memory: ActionMemory;
+  /** Where practice records are stored. */
+  readonly archive: PracticeArchive;
 }
 
 /** What actions keep between calls, beside the state the screen shows. */

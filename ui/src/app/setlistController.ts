@@ -1,4 +1,5 @@
 import type { Pattern } from "../model/pattern";
+import type { SessionResult } from "../practice/segment";
 import type { ProgramEntry } from "../storage/setlist";
 import { nextAction, selectAction, shiftAction, stageAction, type SetlistAction, type SetlistState } from "../storage/setlistActions";
 
@@ -21,7 +22,7 @@ export interface SetlistHost {
   /** A failed operation: the general error text, and the word to the console. */
   fail(error: Error): void;
   /** The practice result of a finished program entry, recorded silently with its identifier as the piece. */
-  recordEntry(id: string): void;
+  recordEntry(entry: ProgramEntry, result: SessionResult): void;
 }
 
 /** `select`, `next`, `shift` and `stage`, and the program that `stage` plays. */
@@ -52,13 +53,13 @@ export class SetlistController {
     return this.perform(() => stageAction(this.state(), index));
   }
 
-  /** The engine moved to another program entry. */
-  songChanged(index: number): void {
+  /** The engine moved to another program entry; `result` is the practice of the one it left. */
+  songChanged(index: number, result: SessionResult | null): void {
     const program = this.program;
     const entry = program?.[index];
     if (program === null || entry === undefined || index === this.entry) return;
     const previous = program[this.entry];
-    if (previous !== undefined) this.host.recordEntry(previous.id);
+    if (previous !== undefined && result !== null) this.host.recordEntry(previous, result);
     this.entry = index;
     this.host.setPattern(entry.p);
     this.host.setLoaded(entry.id);

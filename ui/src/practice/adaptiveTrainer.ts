@@ -106,8 +106,8 @@ export class AdaptiveTrainer implements RetainedWindow {
     return (this.closed[0] ?? this.open)?.first ?? Infinity;
   }
 
-  /** The tracker committed this many of its oldest targets and notes. */
-  discard(targets: number, notes: number): void {
+  /** The tracker committed this many of its oldest targets and notes: they left the windows' reach. */
+  left(targets: number, notes: number): void {
     for (const window of this.closed) {
       window.first -= targets;
       window.end -= targets;

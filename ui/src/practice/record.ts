@@ -86,3 +86,10 @@ export function qualifies(record: SessionRecord, ending: RunEnding, pattern: Pat
   if (pattern.end > 0 && !ending.backing) return ending.finished;
   return record.seconds >= meaningfulSeconds;
 }
+
+const recentKept = 5;
+
+/** The coach's earlier sessions: the last five scored ones of the instrument, newest first. */
+export function recentSessions(history: readonly SessionRecord[], instrument: Instrument): SessionRecord[] {
+  return history.filter((record) => record.instrument === instrument && record.score !== null).slice(0, recentKept);
+}

@@ -14,7 +14,7 @@ export interface RetainedWindow {
   /** Index of the first waiting target the trainer still needs. */
   readonly retainedIndex: number;
   /** Told how many targets and notes left its window. */
-  discard(targets: number, notes: number): void;
+  left(targets: number, notes: number): void;
 }
 
 export type UngradedReason = "check" | "incomplete";
@@ -83,7 +83,7 @@ export class PracticeTracker {
     if (v) this.lastTarget = v;
     this.committed = Math.max(this.committed, ...taken, v ? v.at + settle : -Infinity);
     batch(targets, taken, h, this.tally);
-    trainer?.discard(count, taken.length);
+    trainer?.left(count, taken.length);
   }
 
   /** Grades what remains up to `end`; `recent` are earlier scored sessions of the instrument, newest first. */

@@ -7,7 +7,7 @@ import { mergeExtras, type Extras } from "./extrasMerge";
 import { DATABASES, PRACTICE_CHANNEL, STORED, storageKey } from "./keys";
 import { practiceRows, practiceRowsOf } from "./practiceRows";
 import { keepRecovery } from "./recovery";
-import { removeStoredText, storedKeysUnder, storedText, storeText } from "./stored";
+import { readStored, removeStoredText, storedKeysUnder, storedText, storeText, writeStored } from "./stored";
 
 export interface ArchiveCallbacks {
   /** The full list, newest first, for the history. */
@@ -47,6 +47,26 @@ function recordId(record: unknown): string | null {
 }
 
 const newestFirst = (a: SessionRecord, b: SessionRecord) => b.at - a.at;
+
+/** The new records sorted into the list (already newest first) in one pass; on equal times the new come first. */
+function mergedNewestFirst(taken: readonly SessionRecord[], list: readonly SessionRecord[]): SessionRecord[] {
+  const newer = [...taken].sort(newestFirst);
+  const merged: SessionRecord[] = [];
+  let i = 0;
+  let j = 0;
+  while (i < newer.length || j < list.length) {
+    const next = newer[i];
+    const old = list[j];
+    if (next && (!old || next.at >= old.at)) {
+      merged.push(next);
+      i += 1;
+    } else if (old) {
+      merged.push(old);
+      j += 1;
+    }
+  }
+  return merged;
+}
 
 export class PracticeArchive {
   private readonly database = databaseConnection(DATABASES.practice, (cause) => cause);
@@ -159,7 +179,7 @@ export class PracticeArchive {
     const stored = await this.store(database, inputs, extras);
     this.lastBlock = stored.lastBlock;
     for (const record of stored.taken) this.ids.add(record.id);
-    if (stored.taken.length > 0) this.list = [...stored.taken, ...this.list].sort(newestFirst);
+    if (stored.taken.length > 0) this.list = mergedNewestFirst(stored.taken, this.list);
     this.synced = true;
     this.platform = Promise.resolve([]);
 
@@ -193,7 +213,9 @@ export class PracticeArchive {
     return new Promise<Stored>((resolve, reject) => {
       const transaction = database.transaction([BLOCKS, EXTRAS], "readwrite");
       const blocks = transaction.objectStore(BLOCKS);
-      const seen = new Set(this.ids);
+      // Identifiers met in this transaction; the stored ones join them only once it commits.
+      const met = new Set<string>();
+      const seen = (id: string) => this.ids.has(id) || met.has(id);
       const taken: SessionRecord[] = [];
       let lastBlock = this.lastBlock;
       let inserted = 0;
@@ -208,8 +230,8 @@ export class PracticeArchive {
               transaction.abort();
               return;
             }
-            if (seen.has(id)) continue;
-            seen.add(id);
+            if (seen(id)) continue;
+            met.add(id);
             taken.push(record as SessionRecord);
             inserted += 1;
             open.push(record as SessionRecord);
@@ -228,8 +250,8 @@ export class PracticeArchive {
         if (!at) return write();
         lastBlock = Math.max(lastBlock, at.key as number);
         for (const record of at.value as SessionRecord[]) {
-          if (seen.has(record.id)) continue;
-          seen.add(record.id);
+          if (seen(record.id)) continue;
+          met.add(record.id);
           taken.push(record);
         }
         at.continue();
@@ -238,4 +260,14 @@ export class PracticeArchive {
       transaction.onabort = () => reject(failure ?? transaction.error ?? new Error("history"));
     });
   }
+}
+
+/** The mirror's valid rows: the history shown before the first sync. */
+export function mirroredRecords(): SessionRecord[] {
+  return practiceRows<SessionRecord>(readStored<unknown>(STORED.sessions, [])).rows;
+}
+
+/** Stores the mirror of the newest records; throws when refused. */
+export function storeMirror(list: readonly SessionRecord[]): void {
+  writeStored(STORED.sessions, list);
 }

@@ -61,9 +61,10 @@ describe("calibration", () => {
     expect(c.mic.asked).toEqual([]);
   });
 
-  test("five consistent echoes make it done: the measurement is shown and the microphone closes", async () => {
+  test("five consistent echoes make it done: the measurement is shown, the microphone closes and no practice is recorded", async () => {
     const c = calibrationApp();
     await c.begin();
+    const stored = (await c.app.archive.snapshot()).length;
     for (let k = 0; k < 4; k += 1) {
       c.beat(1 + k * (60 / 90), k % 4);
       c.echo(1 + k * (60 / 90), k % 4, 0.04);
@@ -79,6 +80,7 @@ describe("calibration", () => {
     await settle();
     expect(c.listening().mic).toBe(0);
     expect(c.mic.tracks[0]?.stopped).toBe(true);
+    expect((await c.app.archive.snapshot()).length).toBe(stored);
   });
 
   test("the readout counts the consistent delays so far, at most four while listening", async () => {
@@ -117,7 +119,7 @@ describe("calibration", () => {
       end: (c: ReturnType<typeof calibrationApp>) => c.web.deliver(Float64Array.of(2, 5, 0, 0, 0, 0, c.app.studio.run)),
       probe: "failed",
     },
-    { name: "a device change: device", end: (c: ReturnType<typeof calibrationApp>) => c.mic.dispatchEvent(new Event("devicechange")), probe: "device" },
+    { name: "a device change: device", end: (c: ReturnType<typeof calibrationApp>) => void c.mic.plug(), probe: "device" },
     { name: "a processor fault: failed", end: (c: ReturnType<typeof calibrationApp>) => c.web.fault(), probe: "failed" },
   ])("$name; the microphone closes and the delay is forgotten", async ({ end, probe }) => {
     const c = calibrationApp();

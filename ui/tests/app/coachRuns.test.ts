@@ -21,7 +21,7 @@ function playBars(h: Harness, pattern: Pattern, at: number, bars: number, offset
   const steps = pattern.tracks[0]!.steps;
   const span = barSeconds(pattern) / steps.length;
   let t = at;
-  for (let bar = first > 0 ? first : -pattern.count; bar < first + bars; bar += 1) {
+  for (let bar = first > 0 ? first : 0 - pattern.count; bar < first + bars; bar += 1) {
     steps.forEach((level, beat) => {
       h.web.deliver(Float64Array.of(step, t, bar, beat, span, pattern.bpm, h.app.studio.run));
       const ms = bar >= 0 && level > 0 ? offset(bar) : null;
@@ -32,7 +32,14 @@ function playBars(h: Harness, pattern: Pattern, at: number, bars: number, offset
   return t;
 }
 
-const records = (h: Harness) => h.window.records as GuidedRecord[];
+/** The records in the practice archive once its queued work is done, oldest first. */
+const archived = async (h: Harness) => [...(await h.app.archive.snapshot())].reverse() as GuidedRecord[];
+
+/** What this test adds to the archive the tests share. */
+async function recorder(h: Harness): Promise<() => Promise<GuidedRecord[]>> {
+  const known = new Set((await archived(h)).map((record) => record.id));
+  return async () => (await archived(h)).filter((record) => !known.has(record.id));
+}
 
 describe("a routine", () => {
   const plan = planIntervals({ ...testApplication().pattern(), bpm: 120 }, { bpm: 120, bars: 2, times: 3, rest: 0 });
@@ -45,6 +52,7 @@ describe("a routine", () => {
 
   test("records every part it played, silently, and ends in its summary", async () => {
     const h = testApplication({ screen: { tab: "practice" } });
+    const records = await recorder(h);
     expect(await h.app.act.guide(plan)).toBe(true);
     expect(h.app.state().practice.routine).toBe(true);
     // The pattern is the routine's while it plays.
@@ -55,8 +63,7 @@ describe("a routine", () => {
       t = playBars(h, part.p, t, part.p.end, () => 4);
     });
     h.web.deliver(Float64Array.of(end, t, 0, 0, 0, 0, h.app.studio.run));
-    await Promise.resolve();
-    const kept = records(h);
+    const kept = await records();
     expect(kept.map((record) => record.routine)).toEqual(
       [1, 2, 3].map((index) => ({ id: kept[0]!.routine!.id, index, total: 3, kind: "repetition", full: true, finished: index === 3 })),
     );
@@ -72,13 +79,14 @@ describe("a routine", () => {
 
   test("stopped in its second part, credits what was played of it", async () => {
     const h = testApplication({ screen: { tab: "practice" } });
+    const records = await recorder(h);
     await h.app.act.guide(plan);
     let t = playBars(h, plan.parts[0]!.p, h.web.currentTime, 2, () => 0);
     h.web.deliver(Float64Array.of(song, t, 1, 0, 0, 0, h.app.studio.run));
     t = playBars(h, plan.parts[1]!.p, t, 1, () => 0);
     h.web.currentTime = t + 1;
     h.app.act.stop();
-    expect(records(h).map((record) => [record.seconds, record.routine?.index, record.routine?.full])).toEqual([
+    expect((await records()).map((record) => [record.seconds, record.routine?.index, record.routine?.full])).toEqual([
       [4, 1, true],
       [3, 2, false],
     ]);
@@ -89,6 +97,7 @@ describe("a routine", () => {
 describe("a play-back exercise", () => {
   test("grades the answer, not the example, and records what it met", async () => {
     const h = testApplication({ screen: { tab: "practice" } });
+    const records = await recorder(h);
     expect(await h.app.act.echo("basic", 0)).toBe(true);
     const [example, answer] = h.app.state().coach.exercise!.parts;
     let t = playBars(h, example, h.web.currentTime, 1, () => 30);
@@ -98,18 +107,18 @@ describe("a play-back exercise", () => {
     t = playBars(h, answer, t, 2, () => 5);
     expect(h.app.state().practice.hit).not.toBeNull();
     h.web.deliver(Float64Array.of(end, t, 0, 0, 0, 0, h.app.studio.run));
-    await Promise.resolve();
-    const [record] = records(h);
+    const [record] = await records();
     expect(record?.echo).toEqual({ kind: "basic", index: 0, goal: 90, version: 1, full: true, met: true });
     expect([record?.bars, record?.played, record?.miss, record?.score]).toEqual([2, 8, 0, 97]);
   });
 
   test("stopped during the example leaves no record", async () => {
     const h = testApplication({ screen: { tab: "practice" } });
+    const records = await recorder(h);
     await h.app.act.echo("basic", 0);
     playBars(h, h.app.state().coach.exercise!.parts[0], h.web.currentTime, 1, () => 0);
     h.app.act.stop();
-    expect(records(h)).toEqual([]);
+    expect(await records()).toEqual([]);
     expect(h.app.state().coach.exercise).toBeNull();
   });
 });

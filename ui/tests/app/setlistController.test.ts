@@ -1,4 +1,5 @@
 import { describe, expect, test } from "vitest";
+import { PracticeSegment } from "../../src/practice/segment";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
 import type { Preset } from "../../src/storage/presets";
 import { idleSetlistState, type SetlistState } from "../../src/storage/setlistActions";
@@ -32,7 +33,7 @@ function application(presets: readonly Preset[], fields: Partial<SetlistState> =
     jump: (entry) => log.push(["jump", entry]),
     notice: (text) => log.push(["notice", text]),
     fail: (error) => log.push(["fail", error.message]),
-    recordEntry: (id) => log.push(["record", id]),
+    recordEntry: (entry, result) => log.push(["record", entry.id, result.bars]),
   };
   return { log, controller: new SetlistController(host), setState: (change: Partial<SetlistState>) => (state = { ...state, ...change }) };
 }
@@ -71,9 +72,11 @@ describe("setlist controller", () => {
     await controller.next();
     await controller.select(0);
     expect(log.splice(0)).toEqual([["jump", 1], ["jump", -1]]);
-    controller.songChanged(1);
-    controller.songChanged(5);
-    expect(log.splice(0)).toEqual([["record", "b"], ["pattern", 110], ["loaded", "c"]]);
+    const left = new PracticeSegment(three[1]!.p);
+    left.beat(three[1]!.p, { at: 0, bar: 0, beat: 0, span: 0.6, bpm: 100 });
+    controller.songChanged(1, left.result(1, { ungraded: true, reason: null }, []));
+    controller.songChanged(5, null);
+    expect(log.splice(0)).toEqual([["record", "b", 1], ["pattern", 110], ["loaded", "c"]]);
     controller.stopped();
     expect(controller.playing).toBe(false);
   });

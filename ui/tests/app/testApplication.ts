@@ -1,8 +1,9 @@
 // The application over the real reducer, actions, audio controller (on a recording web host and
-// an optional scripted native player), storage (in memory) and review scheduler (on a fake clock,
-// its record in fake-indexeddb); the window modes, the page's clock and focus and the desktop's
+// an optional scripted native player), storage (in memory), practice archive (in fake-indexeddb) and
+// review scheduler (on a fake clock, its record in fake-indexeddb); the window modes, the page's clock and focus and the desktop's
 // store and support answers and the saved files are the test's; the engine module is the built
 // core.wasm.
+import "fake-indexeddb/auto";
 import { readFileSync } from "node:fs";
 import { coreWasmPath } from "../../coreWasm";
 import { createApplication } from "../../src/app/application";
@@ -13,13 +14,13 @@ import { Studio, type StudioOptions } from "../../src/audio/studio";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
 import { initialPatternState } from "../../src/model/patternState";
 import type { Preset } from "../../src/storage/presets";
-import type { SessionRecord } from "../../src/practice/record";
 import { defaultSettings } from "../../src/storage/settings";
 import { RecordingWeb, ScriptedHost } from "../audio/scripted";
 import { REVIEW_POLICY } from "../../src/review/policy";
 import { reviewScheduler } from "../../src/review/reviewScheduler";
 import { reviewStorage } from "../../src/review/reviewStorage";
 import { MemoryStorage } from "../storage/memoryStorage";
+import { PracticeArchive } from "../../src/storage/archive";
 import { FakeClock, FakeHost, START } from "../review/reviewFixture";
 
 const engineModule = new WebAssembly.Module(readFileSync(coreWasmPath()));
@@ -54,10 +55,7 @@ export function testApplication(options: TestOptions = {}) {
     shared: [] as string[],
     /** Files saved, as "Veltano-" is added to the name by the export. */
     saved: [] as { name: string; content: Blob }[],
-    /** Practice records appended, oldest first. */
-    records: [] as SessionRecord[],
   };
-  let publish: (list: readonly SessionRecord[]) => void = () => undefined;
   const reviewClock = new FakeClock(START);
   const store = new FakeHost(reviewClock);
   const ask = (mode: string) => async (enabled: boolean) => {
@@ -89,13 +87,6 @@ export function testApplication(options: TestOptions = {}) {
         return true;
       },
     },
-    records: {
-      follow: (listener) => void (publish = listener),
-      append: async (record) => {
-        window.records.push(record);
-        publish([...window.records].reverse());
-      },
-    },
   };
   const web = new RecordingWeb();
   const app = createApplication({
@@ -108,6 +99,7 @@ export function testApplication(options: TestOptions = {}) {
     effects,
     document: null,
     studio: (updates) => new Studio({ updates, native: options.native ?? null, web, listening: options.listening }),
+    archive: (callbacks) => new PracticeArchive(callbacks),
   });
   const stored = (key: string): unknown => JSON.parse(storage.getItem(`veltano.${key}`) ?? "null");
   return { app, host: options.native, storage, window, web, stored, reviewClock, store, screen: () => app.state().screen, pattern: () => app.state().patterns.pattern };

@@ -12,11 +12,27 @@ export class FakeTrack extends EventTarget {
 export class Microphone extends EventTarget {
   readonly asked: MediaStreamConstraints[] = [];
   readonly tracks: FakeTrack[] = [];
+  /** The devices the page can list: kind and identity ("" while the page may not see identities). */
+  devices: { kind: MediaDeviceKind; deviceId: string }[] = [
+    { kind: "audioinput", deviceId: "built-in" },
+    { kind: "audiooutput", deviceId: "speakers" },
+  ];
   private readonly answers: { resolve(stream: MediaStream): void; reject(error: unknown): void }[] = [];
 
   getUserMedia(constraints: MediaStreamConstraints): Promise<MediaStream> {
     this.asked.push(constraints);
     return new Promise((resolve, reject) => this.answers.push({ resolve, reject }));
+  }
+
+  enumerateDevices(): Promise<MediaDeviceInfo[]> {
+    return Promise.resolve(this.devices.map((device) => ({ ...device }) as MediaDeviceInfo));
+  }
+
+  /** A new input device appears, and the system tells the page. */
+  async plug(): Promise<void> {
+    this.devices = [...this.devices, { kind: "audioinput", deviceId: `usb-${this.devices.length}` }];
+    this.dispatchEvent(new Event("devicechange"));
+    await settle();
   }
 
   async grant(index = 0): Promise<void> {

@@ -53,10 +53,11 @@ export const endCalibration = action({
   perform: (app, probe) => {
     const room = app.studio.listening;
     if (!app.state().practice.calibrating) return;
+    // Stopped while still calibrating: the calibration's clicks are no practice to record.
+    app.act.stop();
     room.calibrating = false;
     app.dispatch({ type: "calibrating", on: false });
     app.dispatch({ type: "probe", probe });
-    app.act.stop();
     const { listening, settings } = app.state();
     if (probe === "done" && listening.keep && !room.pageHidden() && room.listen === 1) {
       room.times = [];

@@ -11,6 +11,7 @@ import { calibrate, endCalibration, setCalibrationKeep } from "./calibration";
 import { listen } from "./listening";
 import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
+import { recordPractice } from "./practice";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 import { adapt, apply, echo, guide } from "./coach";
 
@@ -30,6 +31,7 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   setCalibrationKeep,
   start,
   stop,
+  recordPractice,
   transport,
   setTab,
   setView,

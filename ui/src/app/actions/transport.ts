@@ -2,7 +2,9 @@
 import { action } from "../action";
 import { concludeGuided } from "../guidedRuns";
 import { plain, pressed } from "../keyConditions";
+import type { AppRuntime } from "../runtime";
 import { playing } from "../screenState";
+import { segmentResult } from "./practice";
 
 export const start = action({
   name: "start",
@@ -16,14 +18,25 @@ export const start = action({
   },
 });
 
+/** Ends playback and any setlist program; the beat clears. */
+export function halt(app: AppRuntime): void {
+  app.studio.stop();
+  app.setlist.stopped();
+  app.dispatch({ type: "stopped" });
+}
+
 export const stop = action({
   name: "stop",
-  does: "Stops playback and any setlist program; a guided run keeps what it played; the beat clears.",
-  perform: (app) => {
-    concludeGuided(app, false);
-    app.studio.stop();
-    app.setlist.stopped();
-    app.dispatch({ type: "stopped" });
+  does: "Stops playback and any setlist program; the beat clears and the run's practice is recorded (silently on the stage or when asked); a guided run records its own way.",
+  perform: (app, silent = false) => {
+    if (concludeGuided(app, false)) return halt(app);
+    const studio = app.studio;
+    const result = segmentResult(app);
+    const pattern = studio.program?.[studio.song] ?? studio.p;
+    const backing = studio.backing;
+    const { screen } = app.state();
+    halt(app);
+    if (result && pattern) void app.act.recordPractice(result, { pattern, song: screen.song, silent: silent || screen.view === "stage", backing });
   },
 });
 

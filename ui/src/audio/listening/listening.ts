@@ -38,7 +38,7 @@ export interface ListeningOptions {
   readonly inBreak?: () => boolean;
   /** The pitch of a 4096-sample frame in Hz, 0 for none. */
   readonly pitch?: (frame: Float32Array) => number;
-  readonly media?: Pick<MediaDevices, "getUserMedia" | "addEventListener">;
+  readonly media?: Pick<MediaDevices, "getUserMedia" | "enumerateDevices" | "addEventListener">;
   readonly hidden?: () => boolean;
   /** The performance clock of MIDI timestamps, in milliseconds. */
   readonly clock?: () => number;
@@ -84,6 +84,8 @@ export class Listening {
   pendingHits: HeldNote[] = [];
   source: NoteSource | "" = "";
   private stream: MediaStream | null = null;
+  /** The media devices as last seen, each as kind and identity; null before the first look. */
+  private devices: string[] | null = null;
   private phones = false;
   /** The current segment had its first beat after the count-in. */
   private played = false;
@@ -100,7 +102,8 @@ export class Listening {
       transport: (start) => this.notify({ type: "transport", start }),
       preset: (program) => this.notify({ type: "preset", program }),
     });
-    this.media()?.addEventListener("devicechange", () => this.deviceChanged());
+    this.media()?.addEventListener("devicechange", () => void this.deviceChanged());
+    void this.lookAtDevices();
   }
 
   get headphones(): boolean {
@@ -172,6 +175,8 @@ export class Listening {
     this.listen = mode;
     this.times = [];
     this.configureInput();
+    // Allowed now, the page may see the devices' identities.
+    void this.lookAtDevices();
     for (const track of stream.getAudioTracks()) {
       track.addEventListener("ended", () => {
         if (!current()) return;
@@ -270,11 +275,26 @@ export class Listening {
     this.hit(t - (this.offset || this.latency()), "mic");
   }
 
-  private deviceChanged(): void {
+  private async deviceChanged(): Promise<void> {
+    const before = this.devices;
+    const seen = await this.lookAtDevices();
+    // Web views also report a change when the microphone is allowed and the devices' identities
+    // become visible: the same devices, so the measurement and the microphone stay.
+    if (before && seen && (sameDevices(before, seen) || before.every(unidentified))) return;
     if (this.idle && !this.measured) return;
     this.resetDelay();
     void this.setMic(0);
     this.notify({ type: "device" });
+  }
+
+  private async lookAtDevices(): Promise<string[] | null> {
+    try {
+      const devices = await this.media()?.enumerateDevices();
+      this.devices = devices ? devices.map((device) => `${device.kind} ${device.deviceId}`).sort() : null;
+    } catch {
+      this.devices = null;
+    }
+    return this.devices;
   }
 
   private settle(token: number, result: boolean): boolean {
@@ -308,6 +328,12 @@ export class Listening {
   private notify(update: ListeningUpdate): void {
     this.options.updates(update);
   }
+}
+
+const unidentified = (device: string) => device.endsWith(" ");
+
+function sameDevices(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((device, k) => device === b[k]);
 }
 
 function stopTracks(stream: MediaStream): void {

@@ -10,7 +10,7 @@ import { RhythmDialog } from "../rhythm/RhythmDialog";
 import { SetlistPanel } from "../setlist/SetlistPanel";
 import { SettingsPanel } from "../settings/SettingsPanel";
 import { PracticeTab } from "../practice/PracticeTab";
-import { RoutineSummary } from "../practice/RoutineSummary";
+import { ReportDialog } from "../practice/ReportDialog";
 
 export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   rhythm: RhythmDialog,
@@ -20,7 +20,7 @@ export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   settings: SettingsPanel,
   photo: PhotoDialog,
   cal: CalibrationPanel,
-  result: RoutineSummary,
+  result: ReportDialog,
 };
 
 export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = { practice: PracticeTab };

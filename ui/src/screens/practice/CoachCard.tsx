@@ -17,9 +17,9 @@ const adaptiveEvery = 4;
 
 export function CoachCard({ offer }: { offer: PracticeOffer }) {
   const app = useApp();
-  const { t, settings, screen, coach } = app;
+  const { t, settings, screen, practice } = app;
   const { plan } = offer;
-  const last = coach.history[0];
+  const last = practice.history[0];
   const busy = screen.run || screen.starting;
   const daily = catalogue(offer.daily.kind, offer.daily.index);
   const focus = plan.last?.focus;

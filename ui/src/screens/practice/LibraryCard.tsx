@@ -12,13 +12,13 @@ import { meterLine, RhythmGrid } from "./RhythmGrid";
 
 export function LibraryCard() {
   const app = useApp();
-  const { t, settings, coach } = app;
+  const { t, settings, practice } = app;
   const [kind, setKind] = useState<CatalogueKind>("basic");
   const [index, setIndex] = useState(0);
   const size = catalogueSizes[kind];
   const entry = catalogue(kind, index);
   const title = entryTitle(kind, index, (key) => t[key as TextKey] ?? key);
-  const progress = echoProgress(coach.history, kind, settings.instrument);
+  const progress = echoProgress(practice.history, kind, settings.instrument);
   const best = progress.best.get(index);
   const busy = app.screen.run || app.screen.starting;
   const go = (to: number) => setIndex(Math.min(size - 1, Math.max(0, to)));

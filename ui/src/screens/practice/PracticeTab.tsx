@@ -12,10 +12,10 @@ import "./practice.css";
 
 export function PracticeTab() {
   const app = useApp();
-  const { coach } = app;
+  const { coach, practice } = app;
   if (coach.routine) return <RoutineView routine={coach.routine} />;
   if (coach.exercise) return <ExerciseView exercise={coach.exercise} />;
-  const offer = practiceOffer(coach.history, app.settings, app.pattern, new Date());
+  const offer = practiceOffer(practice.history, app.settings, app.pattern, new Date());
   return (
     <div class="practice">
       <CoachCard offer={offer} />
