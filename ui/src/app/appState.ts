@@ -8,6 +8,7 @@ import type { Preset } from "../storage/presets";
 import type { Settings } from "../storage/settings";
 import { listeningReducer, quietListening, type ListeningChange, type ListeningState } from "./listeningState";
 import { idlePractice, type PracticeState } from "./practiceSeam";
+import { coachReducer, guided, idleCoach, type CoachChange, type CoachState } from "./coachState";
 import { initialScreen, screenReducer, type ScreenChange, type ScreenState } from "./screenState";
 import { initialTuner, tunerReducer, type TunerChange, type TunerState } from "./tunerState";
 
@@ -19,12 +20,14 @@ export interface AppState {
   readonly practice: PracticeState;
   readonly listening: ListeningState;
   readonly tuner: TunerState;
+  readonly coach: CoachState;
 }
 
 export type AppChange =
   | ScreenChange
   | ListeningChange
   | TunerChange
+  | CoachChange
   /** A pattern change the model accepted, with its undo stack. */
   | { readonly type: "patterns"; readonly patterns: PatternState }
   /** A pattern made current directly (a setlist step): the undo stack stays. */
@@ -46,7 +49,7 @@ export function initialAppState(
   screen: ScreenState = initialScreen,
   history: readonly SessionRecord[] = [],
 ): AppState {
-  return { screen, patterns, settings, presets, practice: { ...idlePractice, history }, listening: quietListening, tuner: initialTuner };
+  return { screen, patterns, settings, presets, practice: { ...idlePractice, history }, listening: quietListening, tuner: initialTuner, coach: idleCoach };
 }
 
 export function appReducer(state: AppState, change: AppChange): AppState {
@@ -64,7 +67,14 @@ export function appReducer(state: AppState, change: AppChange): AppState {
     case "history":
       return { ...state, practice: { ...state.practice, history: change.history } };
     case "practiceResult":
-      return { ...state, practice: { ...state.practice, result: change.result } };
+      // The report of a run replaces a routine's summary.
+      return { ...state, practice: { ...state.practice, result: change.result }, coach: { ...state.coach, summary: null } };
+    case "routine":
+    case "exercise":
+    case "summary": {
+      const coach = coachReducer(state.coach, change);
+      return { ...state, coach, practice: { ...state.practice, routine: guided(coach) } };
+    }
     case "calibrating":
       return { ...state, practice: { ...state.practice, calibrating: change.on } };
     case "tuning":

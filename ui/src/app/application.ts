@@ -64,6 +64,7 @@ export function createApplication(setup: AppSetup): Application {
       practice: state.practice,
       listening: state.listening,
       tuner: state.tuner,
+      coach: state.coach,
       studio: runtime.studio,
       desktop: setup.effects.desktop,
       midi: setup.effects.midi !== null,

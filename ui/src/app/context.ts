@@ -14,6 +14,9 @@ import type { ExternalEvent } from "./externalControl";
 import type { ListeningState, Probe } from "./listeningState";
 import type { PracticeState } from "./practiceSeam";
 import type { TunerState } from "./tunerState";
+import type { CatalogueKind } from "../model/catalogue";
+import type { RoutinePlan } from "../practice/routinePlan";
+import type { CoachState } from "./coachState";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
 
 export type { DialogName, ScreenState, Tab, View };
@@ -87,6 +90,10 @@ export interface AppOperations {
   loadSample(index: number): Promise<void>;
   clearScore(): void;
   exportClick(format: ClickFormat, bars: number): Promise<void>;
+  guide(plan: RoutinePlan): Promise<boolean>;
+  echo(kind: CatalogueKind, index: number): Promise<boolean>;
+  apply(pattern: Pattern): Promise<boolean>;
+  adapt(bpm: number): void;
 }
 
 /** How a run or setlist item ended, for its record. */
@@ -120,6 +127,7 @@ export interface AppContext extends AppOperations {
   readonly practice: PracticeState;
   readonly listening: ListeningState;
   readonly tuner: TunerState;
+  readonly coach: CoachState;
   readonly studio: Studio;
   /** The desktop shell's bridge is in the page. */
   readonly desktop: boolean;

@@ -2,6 +2,8 @@
 import type { StudioUpdate } from "../audio/studio";
 import { countEchoes } from "./actions/calibration";
 import type { AppRuntime } from "./runtime";
+import { concludeGuided, guidedItemChanged } from "./guidedRuns";
+import { halt } from "./actions/transport";
 
 const DEVICE_CHANGED = 1;
 
@@ -16,11 +18,15 @@ export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
       return;
     }
     case "song":
+      if (guidedItemChanged(app, update.song, update.result)) return;
       return app.setlist.songChanged(update.song, update.result);
     case "finish":
       // The calibration's three bars ran out before five consistent echoes.
       if (calibrating(app)) return app.act.endCalibration("failed");
+      if (concludeGuided(app, true, update.at)) return halt(app);
       return app.act.stop();
+    case "adapt":
+      return app.act.adapt(update.bpm);
     case "interrupted":
       if (calibrating(app)) app.act.endCalibration("failed");
       app.act.stop(true);

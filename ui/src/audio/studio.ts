@@ -14,6 +14,8 @@ import type { ListeningUpdate } from "./listening/updates";
 import { segmentEnding } from "../practice/ending";
 import type { PastSession } from "../practice/coach";
 import { PracticeSegment, type LiveHit, type SessionResult } from "../practice/segment";
+import { AdaptiveTrainer, inputUncertain } from "../practice/adaptiveTrainer";
+import { carriedNotes } from "../practice/echoPlan";
 
 export interface Beat {
   readonly at: number;
@@ -34,6 +36,8 @@ export type StudioUpdate =
   | { readonly type: "fault" }
   /** A graded note's live offset. */
   | ({ readonly type: "hit" } & LiveHit)
+  /** The adaptive trainer's new tempo for the playing pattern. */
+  | { readonly type: "adapt"; readonly bpm: number }
   | ListeningUpdate;
 
 export interface BackingPlay {
@@ -52,6 +56,8 @@ export interface StartOptions {
   readonly program?: readonly Pattern[] | null;
   /** Time limit of a native run (the practice timer), 0 for none. */
   readonly seconds?: number;
+  /** A play-back exercise: the program's example, then its answer. */
+  readonly echo?: boolean;
 }
 
 export interface StudioOptions {
@@ -93,6 +99,10 @@ export class Studio {
 
   /** Grading of the current segment (the run, or the setlist item playing); null when stopped. */
   practice: PracticeSegment | null = null;
+  /** The adaptive tempo trainer of the segment, in adaptive mode outside setlists. */
+  adaptive: AdaptiveTrainer | null = null;
+  /** A play-back exercise plays: its example gives no live feedback, its answer takes the notes just before it. */
+  echo = false;
   private beats = 0;
   private readonly host: PlaybackHost | null;
   private readonly web: WebPlayback;
@@ -139,7 +149,7 @@ export class Studio {
       const plain = !options.offset && !options.backing;
       const packet = this.host && plain ? buildPacket(p, program ?? undefined) : null;
       if (this.host && packet) {
-        const started = await this.startNative(this.host, v, p, program, packet, options.seconds ?? 0);
+        const started = await this.startNative(this.host, v, p, program, packet, options);
         if (started !== null) return started;
       }
       return await this.startWeb(v, p, program, options);
@@ -196,6 +206,8 @@ export class Studio {
     this.program = null;
     this.backing = false;
     this.practice = null;
+    this.adaptive = null;
+    this.echo = false;
     this.web.suspendWhenIdle(() => this.idle());
   }
 
@@ -255,7 +267,7 @@ export class Studio {
     p: Pattern,
     program: readonly Pattern[] | null,
     packet: number[],
-    seconds: number,
+    options: StartOptions,
   ): Promise<boolean | null> {
     const link = new NativeLink(
       host,
@@ -267,7 +279,7 @@ export class Studio {
     );
     this.pendingNative = link;
     const session = program || hasFractionalPoint(p) ? null : (this.services.midi?.session ?? null);
-    const started = await link.start(packet, seconds, session ?? undefined);
+    const started = await link.start(packet, options.seconds ?? 0, session ?? undefined);
     if (this.pendingNative === link) this.pendingNative = null;
     if (this.opening !== v) {
       link.close();
@@ -275,7 +287,7 @@ export class Studio {
     }
     if (link.denied) throw new Error(audioFocusUnavailable);
     if (!started) return null;
-    this.begin(v, p, program);
+    this.begin(v, p, program, options.echo === true);
     this.startTime = 0;
     this.native = link;
     if (!link.drivesMidi) this.services.midi?.send(midiStart);
@@ -306,15 +318,16 @@ export class Studio {
     const music = backing ? backingMusicShare * backing.level : 0;
     const transfer = backing ? [...new Set(backing.channels.map((channel) => channel.buffer))] : [];
     this.web.play(message, transfer, click, music);
-    this.begin(v, p, program);
+    this.begin(v, p, program, options.echo === true);
     this.native = null;
     this.backing = backing !== null;
     this.services.midi?.send(midiStart);
     return true;
   }
 
-  private begin(v: number, p: Pattern, program: readonly Pattern[] | null): void {
+  private begin(v: number, p: Pattern, program: readonly Pattern[] | null, echo: boolean): void {
     this.run = v;
+    this.echo = echo;
     this.p = p;
     this.program = program;
     this.song = 0;
@@ -326,6 +339,7 @@ export class Studio {
   private segment(p: Pattern): void {
     this.listening.segment();
     this.practice = new PracticeSegment(p);
+    this.adaptive = p.mode === "adaptive" && !this.program ? new AdaptiveTrainer() : null;
   }
 
   private async clipOf(song: Pattern): Promise<Float32Array | undefined> {
@@ -361,8 +375,11 @@ export class Studio {
       const index = event[eventField.bar] as number;
       if (!this.program || index < 0 || index >= this.program.length) return;
       const result = this.result(time);
+      const recent = this.practice?.tracker.recent ?? [];
       this.song = index;
-      this.segment(this.program[index] as Pattern);
+      const next = this.program[index] as Pattern;
+      this.segment(next);
+      if (this.echo) for (const t of carriedNotes(recent, time, next)) this.practice?.note(t);
       if (!this.native?.drivesMidi) this.services.midi?.song();
       this.notify({ type: "song", song: index, result });
     } else if (kind === eventKind.step) {
@@ -378,10 +395,23 @@ export class Studio {
       const playing = this.program?.[this.song] ?? this.p;
       if (playing) {
         this.listening.beat(playing, beat.bar, beat.beat, beat.at, beat.span, beat.bpm);
-        this.practice?.beat(playing, beat);
+        const trainer = this.backing ? null : this.adaptive;
+        if (trainer && beat.bar >= 0) this.adapt(trainer, playing, beat);
+        this.practice?.beat(playing, beat, trainer ?? undefined);
       }
       this.notify({ type: "beat", ...beat });
     }
+  }
+
+  /** The trainer judges a window; a new tempo is asked for while it can still hold from the bar it names. */
+  private adapt(trainer: AdaptiveTrainer, playing: Pattern, beat: Beat): void {
+    const segment = this.practice;
+    if (!segment) return;
+    const room = this.listening;
+    const uncertain = inputUncertain({ lost: this.dropped, heard: segment.tracker.heard, noisyMicrophone: room.listen === 1 && room.noisy });
+    const verdict = trainer.sample(playing, beat, segment.tracker.targets, segment.tracker.notes, uncertain);
+    if (!verdict || verdict.bpm === playing.bpm) return;
+    if ((playing.end === 0 || verdict.applyAt < playing.end) && this.now() < beat.at + beat.span) this.notify({ type: "adapt", bpm: verdict.bpm });
   }
 
   /** The listening room's news; a played note is also graded here and its live offset follows. */
@@ -389,7 +419,8 @@ export class Studio {
     this.notify(update);
     if (update.type !== "note") return;
     const hit = this.practice?.note(update.time);
-    if (hit) this.notify({ type: "hit", ...hit });
+    // The example of a play-back exercise is for listening.
+    if (hit && !(this.echo && this.song === 0)) this.notify({ type: "hit", ...hit });
   }
 
   private notify(update: StudioUpdate): void {

@@ -2,6 +2,7 @@
 import { INSTRUMENTS } from "../model/instruments";
 import { roundTempo, validatePattern, type Pattern } from "../model/pattern";
 import { FAULT_KINDS } from "./coach";
+import { checkGuidedFields } from "./guidedRecordCheck";
 import { stepLevel } from "./target";
 
 type Fields = Record<string, unknown>;
@@ -100,6 +101,7 @@ export function checkRecord(value: unknown): void {
   if (reprise) checkReprise(comparison as Fields | undefined, reprise);
   const ungraded = value["ungraded"];
   if (ungraded !== undefined && !(value["score"] === null && (ungraded === "check" || ungraded === "incomplete"))) fail("ungraded");
+  checkGuidedFields(value);
   const offsets = value["offsets"];
   const score = value["score"];
   const ok =

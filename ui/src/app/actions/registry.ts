@@ -15,6 +15,7 @@ import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
 import { recordPractice } from "./practice";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
+import { adapt, apply, echo, guide } from "./coach";
 
 export const appActions: { readonly [N in ActionName]: Action<N> } = {
   patch,
@@ -78,4 +79,8 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   loadSample,
   clearScore,
   exportClick,
+  guide,
+  echo,
+  apply,
+  adapt,
 };

@@ -1,6 +1,8 @@
 // Starting and stopping the click, and taps for grading.
 import { action } from "../action";
+import { concludeGuided } from "../guidedRuns";
 import { plain, pressed } from "../keyConditions";
+import type { AppRuntime } from "../runtime";
 import { playing } from "../screenState";
 import { segmentResult } from "./practice";
 
@@ -16,18 +18,24 @@ export const start = action({
   },
 });
 
+/** Ends playback and any setlist program; the beat clears. */
+export function halt(app: AppRuntime): void {
+  app.studio.stop();
+  app.setlist.stopped();
+  app.dispatch({ type: "stopped" });
+}
+
 export const stop = action({
   name: "stop",
-  does: "Stops playback and any setlist program; the beat clears and the run's practice is recorded (silently on the stage or when asked).",
+  does: "Stops playback and any setlist program; the beat clears and the run's practice is recorded (silently on the stage or when asked); a guided run records its own way.",
   perform: (app, silent = false) => {
+    if (concludeGuided(app, false)) return halt(app);
     const studio = app.studio;
     const result = segmentResult(app);
     const pattern = studio.program?.[studio.song] ?? studio.p;
     const backing = studio.backing;
     const { screen } = app.state();
-    studio.stop();
-    app.setlist.stopped();
-    app.dispatch({ type: "stopped" });
+    halt(app);
     if (result && pattern) void app.act.recordPractice(result, { pattern, song: screen.song, silent: silent || screen.view === "stage", backing });
   },
 });

@@ -6,11 +6,12 @@ import { CollectionDialog } from "../collection/CollectionDialog";
 import { RhythmEditor } from "../editor/RhythmEditor";
 import type { DialogName, Tab } from "../../app/context";
 import { PhotoDialog } from "../photo/PhotoDialog";
-import { PracticeResult } from "../practice/PracticeResult";
 import { RhythmDialog } from "../rhythm/RhythmDialog";
 import { SetlistPanel } from "../setlist/SetlistPanel";
 import { SettingsPanel } from "../settings/SettingsPanel";
 import { TunerTab } from "../tuner/TunerTab";
+import { PracticeTab } from "../practice/PracticeTab";
+import { ReportDialog } from "../practice/ReportDialog";
 
 export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   rhythm: RhythmDialog,
@@ -20,10 +21,11 @@ export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   settings: SettingsPanel,
   photo: PhotoDialog,
   cal: CalibrationPanel,
-  result: PracticeResult,
+  result: ReportDialog,
 };
 
 export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {
+  practice: PracticeTab,
   tuner: TunerTab,
 };
 

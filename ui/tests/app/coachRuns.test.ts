@@ -1,0 +1,144 @@
+// The coach's runs through the application and the audio controller: a routine's parts become
+// silent records with credited seconds and end in the summary, a play-back exercise records what it
+// met, and the adaptive trainer moves the tempo without undo steps.
+import { describe, expect, test } from "vitest";
+import { barSeconds, type Pattern } from "../../src/model/pattern";
+import { planIntervals } from "../../src/practice/intervals";
+import type { GuidedRecord } from "../../src/practice/guidedRecord";
+import { testApplication } from "./testApplication";
+
+type Harness = ReturnType<typeof testApplication>;
+
+const step = 1;
+const end = 2;
+const song = 5;
+
+/**
+ * Plays `pattern` from `at`: its count-in, then `bars` bars from bar `first`, every sounding step
+ * tapped `offset`(bar) ms off (null: not tapped). Returns the time after the last step.
+ */
+function playBars(h: Harness, pattern: Pattern, at: number, bars: number, offset: (bar: number) => number | null, first = 0): number {
+  const steps = pattern.tracks[0]!.steps;
+  const span = barSeconds(pattern) / steps.length;
+  let t = at;
+  for (let bar = first > 0 ? first : 0 - pattern.count; bar < first + bars; bar += 1) {
+    steps.forEach((level, beat) => {
+      h.web.deliver(Float64Array.of(step, t, bar, beat, span, pattern.bpm, h.app.studio.run));
+      const ms = bar >= 0 && level > 0 ? offset(bar) : null;
+      if (ms !== null) h.app.studio.listening.hit(t + ms / 1000, "tap");
+      t += span;
+    });
+  }
+  return t;
+}
+
+/** The records in the practice archive once its queued work is done, oldest first. */
+const archived = async (h: Harness) => [...(await h.app.archive.snapshot())].reverse() as GuidedRecord[];
+
+/** What this test adds to the archive the tests share. */
+async function recorder(h: Harness): Promise<() => Promise<GuidedRecord[]>> {
+  const known = new Set((await archived(h)).map((record) => record.id));
+  return async () => (await archived(h)).filter((record) => !known.has(record.id));
+}
+
+describe("a routine", () => {
+  const plan = planIntervals({ ...testApplication().pattern(), bpm: 120 }, { bpm: 120, bars: 2, times: 3, rest: 0 });
+
+  test("refuses to start away from the Practice tab", async () => {
+    const h = testApplication();
+    expect(await h.app.act.guide(plan)).toBe(false);
+    expect(h.app.state().coach.routine).toBeNull();
+  });
+
+  test("records every part it played, silently, and ends in its summary", async () => {
+    const h = testApplication({ screen: { tab: "practice" } });
+    const records = await recorder(h);
+    expect(await h.app.act.guide(plan)).toBe(true);
+    expect(h.app.state().practice.routine).toBe(true);
+    // The pattern is the routine's while it plays.
+    expect(h.app.act.patch({ bpm: 90 })).not.toBe("applied");
+    let t = h.web.currentTime;
+    plan.parts.forEach((part, index) => {
+      if (index > 0) h.web.deliver(Float64Array.of(song, t, index, 0, 0, 0, h.app.studio.run));
+      t = playBars(h, part.p, t, part.p.end, () => 4);
+    });
+    h.web.deliver(Float64Array.of(end, t, 0, 0, 0, 0, h.app.studio.run));
+    const kept = await records();
+    expect(kept.map((record) => record.routine)).toEqual(
+      [1, 2, 3].map((index) => ({ id: kept[0]!.routine!.id, index, total: 3, kind: "repetition", full: true, finished: index === 3 })),
+    );
+    expect(kept.map((record) => [record.seconds, record.score, record.song])).toEqual([
+      [4, 98, ""],
+      [4, 98, ""],
+      [4, 98, ""],
+    ]);
+    expect(h.app.state().coach.summary).toEqual(kept);
+    expect(h.screen().dialog).toBe("result");
+    expect(h.app.state().practice.routine).toBe(false);
+  });
+
+  test("stopped in its second part, credits what was played of it", async () => {
+    const h = testApplication({ screen: { tab: "practice" } });
+    const records = await recorder(h);
+    await h.app.act.guide(plan);
+    let t = playBars(h, plan.parts[0]!.p, h.web.currentTime, 2, () => 0);
+    h.web.deliver(Float64Array.of(song, t, 1, 0, 0, 0, h.app.studio.run));
+    t = playBars(h, plan.parts[1]!.p, t, 1, () => 0);
+    h.web.currentTime = t + 1;
+    h.app.act.stop();
+    expect((await records()).map((record) => [record.seconds, record.routine?.index, record.routine?.full])).toEqual([
+      [4, 1, true],
+      [3, 2, false],
+    ]);
+    expect(h.screen().dialog).toBe("result");
+  });
+});
+
+describe("a play-back exercise", () => {
+  test("grades the answer, not the example, and records what it met", async () => {
+    const h = testApplication({ screen: { tab: "practice" } });
+    const records = await recorder(h);
+    expect(await h.app.act.echo("basic", 0)).toBe(true);
+    const [example, answer] = h.app.state().coach.exercise!.parts;
+    let t = playBars(h, example, h.web.currentTime, 1, () => 30);
+    // No live feedback while the example plays.
+    expect(h.app.state().practice.hit).toBeNull();
+    h.web.deliver(Float64Array.of(song, t, 1, 0, 0, 0, h.app.studio.run));
+    t = playBars(h, answer, t, 2, () => 5);
+    expect(h.app.state().practice.hit).not.toBeNull();
+    h.web.deliver(Float64Array.of(end, t, 0, 0, 0, 0, h.app.studio.run));
+    const [record] = await records();
+    expect(record?.echo).toEqual({ kind: "basic", index: 0, goal: 90, version: 1, full: true, met: true });
+    expect([record?.bars, record?.played, record?.miss, record?.score]).toEqual([2, 8, 0, 97]);
+  });
+
+  test("stopped during the example leaves no record", async () => {
+    const h = testApplication({ screen: { tab: "practice" } });
+    const records = await recorder(h);
+    await h.app.act.echo("basic", 0);
+    playBars(h, h.app.state().coach.exercise!.parts[0], h.web.currentTime, 1, () => 0);
+    h.app.act.stop();
+    expect(await records()).toEqual([]);
+    expect(h.app.state().coach.exercise).toBeNull();
+  });
+});
+
+describe("adaptive tempo", () => {
+  test("each window's score moves the running tempo without an undo step", async () => {
+    const h = testApplication({ pattern: { mode: "adaptive", every: 1, bpm: 100, limit: 160 } });
+    expect(await h.app.act.start()).toBe(true);
+    const tempos: number[] = [];
+    let t = h.web.currentTime;
+    // 96 (+2), 80 (−5), then 60 (−10): the new tempo is applied as the running pattern.
+    [7.2, 36, 72].forEach((ms, bar) => {
+      t = playBars(h, h.pattern(), t, 1, () => ms, bar);
+      tempos.push(h.pattern().bpm);
+    });
+    playBars(h, h.pattern(), t, 1, () => 0, 3);
+    tempos.push(h.pattern().bpm);
+    expect(tempos).toEqual([100, 102, 97, 87]);
+    expect(h.app.state().patterns.undo).toEqual([]);
+    // The engine hears each tempo, in tenths of a bpm.
+    expect(h.web.posted.map((message) => (message as { grid?: number[] }).grid?.[0]).filter(Boolean)).toEqual([1020, 970, 870]);
+  });
+});
