@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "document.h"
 #include "http_server.h"
+#include "platform/web_audio_output.h"
 #include "playback/player.h"
 #include "runtime.h"
 #include "shell/desktop_shell.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
       .links = desktop->links(),
       .runtime = runtime,
       .player = [&player](playback::Operation operation) { return player.request(std::move(operation)); },
+      .web_audio_reaches_a_device = platform::web_audio_reaches_a_device,
       .open_channel = [&](std::uint32_t callback) { return desktop->open_channel(callback); },
       .support_address = support_address(),
   };
