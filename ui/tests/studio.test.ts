@@ -62,12 +62,15 @@ describe("starting", () => {
     }
   });
 
-  test("a denied start fails with audio focus unavailable", async () => {
-    const { studio, host } = studioWith();
-    const failed = expect(studio.start(defaultPattern())).rejects.toThrow("audio focus unavailable");
-    await host.answer("start", { ...granted, denied: true });
+  test.each([
+    ["a denied start", { ...granted, denied: true }, "audio focus unavailable"],
+    ["a start with no audio output for either host", { noOutput: true }, "audio output unavailable"],
+  ])("%s fails with its word and plays nothing on the web host", async (_name, answer, word) => {
+    const { studio, host, web } = studioWith();
+    const failed = expect(studio.start(defaultPattern())).rejects.toThrow(word);
+    await host.answer("start", answer);
     await failed;
-    expect(studio.run).toBe(0);
+    expect([studio.run, web.played.length]).toEqual([0, 0]);
   });
 
   const ownClick: Pattern = { ...defaultPattern(), sampleKey: "a".repeat(64), tracks: [{ steps: [2, 1, 1, 1], sound: 50, gain: 1 }] };
@@ -232,6 +235,13 @@ describe("the native host over the desktop bridge", () => {
     expect(await refused).toBe(false);
     const failing: DesktopBridge = { ...bridge, invoke: () => Promise.reject(new Error("busy")) };
     expect(await new NativeHost(failing).postMessage({ action: "start", run: 2, values: [1], seconds: 0 })).toBe(false);
+  });
+
+  test("a start refused for want of any audio output says so, and only that word does", async () => {
+    for (const [word, answer] of [["output", { noOutput: true }], ["values", false], ["Output", false]] as const) {
+      const silent: DesktopBridge = { ...scriptedBridge().bridge, invoke: () => Promise.reject(word) };
+      expect(await new NativeHost(silent).postMessage({ action: "start", run: 1, values: [1], seconds: 0 })).toEqual(answer);
+    }
   });
 
   test("without a native player the engine module is fetched ahead of the first start", () => {

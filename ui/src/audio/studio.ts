@@ -7,7 +7,7 @@ import { eventField, eventKind, eventValues } from "./engineEvents";
 import type { ClockMessage, SongConfig } from "./messages";
 import { pickHost } from "./nativeHost";
 import type { StudioServices } from "./studioServices";
-import { audioFocusUnavailable, NativeLink } from "./nativeLink";
+import { audioFocusUnavailable, audioOutputUnavailable, NativeLink } from "./nativeLink";
 import { WebHost, type WebPlayback } from "./webHost";
 import { Listening, type ListeningOptions } from "./listening/listening";
 import type { ListeningUpdate } from "./listening/updates";
@@ -231,6 +231,8 @@ export class Studio {
       return false;
     }
     if (link.denied) throw new Error(audioFocusUnavailable);
+    // The web host would play into nothing, its clock running as if it played.
+    if (link.noOutput) throw new Error(audioOutputUnavailable);
     if (!started) return null;
     this.begin(v, p, program);
     this.startTime = 0;
