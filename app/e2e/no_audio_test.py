@@ -1,13 +1,14 @@
 """The real desktop application on machines without a way to sound: with no audio server and no
 device at all a start shows the error text and the transport stays stopped; with a server that
 only the web view reaches (ALSA without devices, so the native player finds none) the click
-plays on the web host.
+plays on the web host, and when that server goes away the run stops with the error text.
 
 Run by scripts/test as:
   scripts/with-audio-server xvfb-run -a python3 app/e2e/no_audio_test.py build/release/bin/veltano
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -62,14 +63,54 @@ class WithoutSound(unittest.TestCase):
         self.assertEqual(driver.execute("return document.querySelector('.start-stop').hasAttribute('data-playing');"),
                          False)
 
+    def wait_for_the_click(self):
+        deadline = time.monotonic() + 15
+        while null_sink_peak(0.3)[0] <= 0.05:
+            self.assertLess(time.monotonic(), deadline, "the web host's click never reached the server's sink")
+
     def test_a_server_only_the_web_view_reaches_plays_the_click_on_the_web_host(self):
         self.assertIn("PULSE_SERVER", os.environ, "run inside scripts/with-audio-server")
         driver = self.press_start({"ALSA_CONFIG_PATH": self.no_devices})
-        self.wait_until(driver, "return document.querySelector('.start-stop').hasAttribute('data-playing');",
-                        "the start")
-        peak, _ = null_sink_peak(1.0)
-        self.assertGreater(peak, 0.05, "the web host's click reaches the server's sink")
+        self.wait_for_the_click()
+        self.assertEqual(driver.execute("return document.querySelector('.start-stop').textContent;"), "Stop")
         self.assertEqual(driver.execute("return document.querySelector('.toast')?.textContent ?? '';"), "")
+
+    def test_the_server_going_away_under_the_web_host_shows_the_error_and_stops(self):
+        server = PrivateServer(self.home)
+        self.addCleanup(server.stop)
+        driver = self.press_start({"ALSA_CONFIG_PATH": self.no_devices, "PULSE_SERVER": server.address})
+        self.wait_until(driver, "return document.querySelector('.start-stop').textContent === 'Stop';", "the start")
+        server.stop()
+        # The web view's context still says "running"; its clock stands still.
+        notice = self.wait_until(driver, "return document.querySelector('.toast')?.textContent;", "the notice")
+        self.assertEqual(notice, ERROR_TEXT)
+        self.assertEqual(driver.execute("return document.querySelector('.start-stop').textContent;"), "Start")
+
+
+class PrivateServer:
+    """A PulseAudio server of this test's own with a null sink, so that the test can take it away."""
+
+    def __init__(self, folder):
+        socket = os.path.join(folder, "server")
+        self.address = "unix:" + socket
+        env = dict(os.environ, HOME=folder, XDG_RUNTIME_DIR=folder, PULSE_RUNTIME_PATH=os.path.join(folder, "runtime"),
+                   PULSE_STATE_PATH=os.path.join(folder, "state"))
+        self.process = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disallow-exit",
+             "--log-target=file:" + os.path.join(folder, "server.log"),
+             f"--load=module-native-protocol-unix socket={socket} auth-anonymous=1",
+             "--load=module-null-sink sink_name=taken_away format=float32le rate=48000 channels=2 norewinds=1"],
+            env=env)
+        deadline = time.monotonic() + 10
+        while subprocess.run(["pactl", "--server", self.address, "info"], capture_output=True).returncode != 0:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise RuntimeError("the private PulseAudio server did not start")
+            time.sleep(0.1)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // The playback bridge's rules against a scripted native player.
-import { afterEach, describe, expect, test } from "vitest";
+import { afterEach, describe, expect, test, vi } from "vitest";
 import type { FeedPacket } from "../src/audio/feed";
 import { NativeHost, pickHost } from "../src/audio/nativeHost";
 import type { DesktopBridge } from "../src/host/desktopBridge";
@@ -12,7 +12,7 @@ afterEach(() => {
   globalThis.veltanoPlayback = undefined;
 });
 
-function studioWith(host = new ScriptedHost()) {
+function studioWith<Host extends ScriptedHost | null = ScriptedHost>(host: Host = new ScriptedHost() as Host) {
   const updates: StudioUpdate[] = [];
   const web = new RecordingWeb();
   const studio = new Studio({ updates: (update) => updates.push(update), native: host, web });
@@ -85,6 +85,29 @@ describe("starting", () => {
     expect(web.played).toHaveLength(1);
     expect(web.played[0]?.program?.length ?? 0).toBe(program?.length ?? 0);
     expect(web.played[0]?.start).toBe(10 + offset);
+  });
+});
+
+describe("a web run whose audio clock stops", () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  test("is a fault once, a little over 2 s later; a native run or a stopped one is not watched", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "performance"] });
+    const web = studioWith(null);
+    expect(await web.studio.start(defaultPattern())).toBe(true);
+    vi.advanceTimersByTime(2000);
+    expect(web.updates).toEqual([]);
+    vi.advanceTimersByTime(1000);
+    expect(web.updates).toEqual([{ type: "fault" }]);
+
+    const stopped = studioWith(null);
+    await stopped.studio.start(defaultPattern());
+    stopped.studio.stop();
+    const native = await playingNatively();
+    vi.advanceTimersByTime(10000);
+    expect([web.updates.length, stopped.updates, native.updates]).toEqual([1, [], []]);
   });
 });
 
