@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <limits>
+#include <stdexcept>
 
 #include "configuration.h"
 #include "instrument.h"
@@ -49,7 +50,12 @@ void start_audio(Call& call) {
   Context& context = call.context;
   playback::Start start = playback::read_start(
       call.args, [&call] { return feed_of(call.context.open_channel(call.args.channel("feed"))); });
-  run_async(call, [&context, start = std::move(start)]() mutable { return json(context.player(std::move(start))); });
+  run_async(call, [&context, start = std::move(start)]() mutable {
+    if (context.player(std::move(start))) return json(true);
+    // Refused, the page would play through the web view, into nothing when that has no device either.
+    if (!context.web_audio_reaches_a_device()) throw std::runtime_error("output");
+    return json(false);
+  });
 }
 
 void control_audio(Call& call) {

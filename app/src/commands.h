@@ -61,6 +61,9 @@ struct Context {
   platform::LinkLauncher& links;
   Runtime& runtime;
   PlayerRequests player;
+  // Whether the web view's own audio would reach a device: the page falls back to it when the
+  // player refuses a start.
+  std::function<bool()> web_audio_reaches_a_device;
   // Opens the channel that the interface registered under this callback number.
   std::function<std::shared_ptr<Channel>(std::uint32_t callback)> open_channel;
   std::string support_address;

@@ -15,6 +15,7 @@
 #include "document.h"
 #include "http_server.h"
 #include "instrument.h"
+#include "platform/web_audio_output.h"
 #include "playback/player.h"
 #include "runtime.h"
 #include "shell/desktop_shell.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
       .links = desktop->links(),
       .runtime = runtime,
       .player = [&player](playback::Operation operation) { return player.request(std::move(operation)); },
+      .web_audio_reaches_a_device = platform::web_audio_reaches_a_device,
       .open_channel = [&](std::uint32_t callback) { return desktop->open_channel(callback); },
       .support_address = support_address(),
   };

@@ -87,7 +87,7 @@ struct Dispatch : ::testing::Test {
   RecordingLinks links;
   Runtime runtime;
   std::vector<std::uint32_t> channels;
-  Context context{window_mode, documents, window, dialog, links, runtime, PlayerRequests{},
+  Context context{window_mode, documents, window, dialog, links, runtime, PlayerRequests{}, {},
                   [this](std::uint32_t callback) -> std::shared_ptr<Channel> {
                     channels.push_back(callback);
                     return nullptr;

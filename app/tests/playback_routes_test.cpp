@@ -73,6 +73,7 @@ struct PlaybackRoutesTest : ::testing::Test {
   Runtime runtime;
   std::shared_ptr<RecordingChannel> feed = std::make_shared<RecordingChannel>();
   std::vector<std::uint32_t> opened;
+  bool web_audio = true;  // whether the web view's audio would reach a device
   Context context{window_mode,
                   documents,
                   window,
@@ -80,6 +81,7 @@ struct PlaybackRoutesTest : ::testing::Test {
                   links,
                   runtime,
                   [this](playback::Operation operation) { return player.request(std::move(operation)); },
+                  [this] { return web_audio; },
                   [this](std::uint32_t callback) {
                     opened.push_back(callback);
                     return feed;
@@ -157,6 +159,28 @@ TEST_F(PlaybackRoutesTest, ArgumentsAreCheckedInOrderBeforeThePlayerHearsOfThem)
     EXPECT_NE(error.get<std::string>().find(std::string("\"") + c.key + "\""), std::string::npos) << error;
   }
   EXPECT_EQ(feed->count(), 0u) << "nothing started";
+}
+
+TEST_F(PlaybackRoutesTest, ARefusedStartSaysSoWhenTheWebViewCouldNotBeHeardEither) {
+  struct Case {
+    bool playable;   // a packet the player plays; else one it refuses
+    bool web_audio;  // the web view's audio reaches a device
+    std::pair<bool, json> outcome;
+  };
+  const Case cases[] = {
+      {true, true, {true, true}},
+      {true, false, {true, true}},
+      {false, true, {true, false}},  // the page plays it through the web view
+      {false, false, {false, "output"}},
+  };
+  std::uint32_t run = 20;
+  for (const Case& c : cases) {
+    web_audio = c.web_audio;
+    json args = start_args(++run);
+    if (!c.playable) args["values"] = json::array({1, 2, 3});
+    EXPECT_EQ(call("start_audio", args), c.outcome) << c.playable << c.web_audio;
+    call("control_audio", {{"run", run}, {"control", {{"action", "stop"}}}});
+  }
 }
 
 TEST_F(PlaybackRoutesTest, AnUnknownActionIsTheReadersErrorAndThePlayerPlaysOn) {

@@ -1,5 +1,5 @@
 // The playback bridge's rules against a scripted native player.
-import { afterEach, describe, expect, test } from "vitest";
+import { afterEach, describe, expect, test, vi } from "vitest";
 import type { FeedPacket } from "../src/audio/feed";
 import { NativeHost, pickHost } from "../src/audio/nativeHost";
 import type { DesktopBridge } from "../src/host/desktopBridge";
@@ -13,7 +13,7 @@ afterEach(() => {
   globalThis.veltanoPlayback = undefined;
 });
 
-function studioWith(host = new ScriptedHost()) {
+function studioWith<Host extends ScriptedHost | null = ScriptedHost>(host: Host = new ScriptedHost() as Host) {
   const updates: StudioUpdate[] = [];
   const web = new RecordingWeb();
   const studio = new Studio({ updates: (update) => updates.push(update), native: host, web });
@@ -63,12 +63,15 @@ describe("starting", () => {
     }
   });
 
-  test("a denied start fails with audio focus unavailable", async () => {
-    const { studio, host } = studioWith();
-    const failed = expect(studio.start(defaultPattern())).rejects.toThrow("audio focus unavailable");
-    await host.answer("start", { ...granted, denied: true });
+  test.each([
+    ["a denied start", { ...granted, denied: true }, "audio focus unavailable"],
+    ["a start with no audio output for either host", { noOutput: true }, "audio output unavailable"],
+  ])("%s fails with its word and plays nothing on the web host", async (_name, answer, word) => {
+    const { studio, host, web } = studioWith();
+    const failed = expect(studio.start(defaultPattern())).rejects.toThrow(word);
+    await host.answer("start", answer);
     await failed;
-    expect(studio.run).toBe(0);
+    expect([studio.run, web.played.length]).toEqual([0, 0]);
   });
 
   const ownClick: Pattern = { ...defaultPattern(), sampleKey: "a".repeat(64), tracks: [{ steps: [2, 1, 1, 1], sound: 50, gain: 1 }] };
@@ -83,6 +86,29 @@ describe("starting", () => {
     expect(web.played).toHaveLength(1);
     expect(web.played[0]?.program?.length ?? 0).toBe(program?.length ?? 0);
     expect(web.played[0]?.start).toBe(10 + offset);
+  });
+});
+
+describe("a web run whose audio clock stops", () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  test("is a fault once, a little over 2 s later; a native run or a stopped one is not watched", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "performance"] });
+    const web = studioWith(null);
+    expect(await web.studio.start(defaultPattern())).toBe(true);
+    vi.advanceTimersByTime(2000);
+    expect(web.updates).toEqual([]);
+    vi.advanceTimersByTime(1000);
+    expect(web.updates).toEqual([{ type: "fault" }]);
+
+    const stopped = studioWith(null);
+    await stopped.studio.start(defaultPattern());
+    stopped.studio.stop();
+    const native = await playingNatively();
+    vi.advanceTimersByTime(10000);
+    expect([web.updates.length, stopped.updates, native.updates]).toEqual([1, [], []]);
   });
 });
 
@@ -234,6 +260,13 @@ describe("the native host over the desktop bridge", () => {
     expect(await refused).toBe(false);
     const failing: DesktopBridge = { ...bridge, invoke: () => Promise.reject(new Error("busy")) };
     expect(await new NativeHost(failing).postMessage({ action: "start", run: 2, values: [1], seconds: 0 })).toBe(false);
+  });
+
+  test("a start refused for want of any audio output says so, and only that word does", async () => {
+    for (const [word, answer] of [["output", { noOutput: true }], ["values", false], ["Output", false]] as const) {
+      const silent: DesktopBridge = { ...scriptedBridge().bridge, invoke: () => Promise.reject(word) };
+      expect(await new NativeHost(silent).postMessage({ action: "start", run: 1, values: [1], seconds: 0 })).toEqual(answer);
+    }
   });
 
   test("without a native player the engine module is fetched ahead of the first start", () => {

@@ -42,6 +42,8 @@ export interface NativeStarted {
   readonly midiSession?: number | null;
   readonly api: string;
   readonly denied?: boolean;
+  /** The machine has no audio output that either host could play on. */
+  readonly noOutput?: boolean;
 }
 
 /** The native player as the link sees it: every request answered once, in order. */

@@ -7,6 +7,8 @@ export const nativeRate = 48000;
 // The system audio interface under PortAudio in the desktop player: ALSA on Linux (which
 // reaches PulseAudio or PipeWire); a Windows build would name WASAPI here.
 export const nativeApi = "ALSA";
+// The host's refusal of a start when neither its player nor the web view's audio reaches a device.
+const noOutputWord = "output";
 
 export class NativeHost implements PlaybackHost {
   private chain: Promise<unknown> = Promise.resolve();
@@ -31,7 +33,10 @@ export class NativeHost implements PlaybackHost {
     }
     const feed = this.bridge.channel((packet) => globalThis.veltanoPlayback?.(packet as FeedPacket));
     const { action: _start, ...args } = request;
-    const answer = await this.bridge.invoke("start_audio", { ...args, feed }).catch(refused);
+    const answer = await this.bridge
+      .invoke("start_audio", { ...args, feed })
+      .catch((error: unknown) => (error === noOutputWord ? noOutputWord : refused(error)));
+    if (answer === noOutputWord) return { noOutput: true };
     if (answer !== true) return false;
     const started: NativeStarted = { rate: nativeRate, latency: 0, midiSession: request.midiSession, api: nativeApi };
     return started;

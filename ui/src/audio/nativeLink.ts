@@ -4,6 +4,7 @@ import type { FeedPacket, NativeControl, NativeStarted, PlaybackHost } from "./f
 import { nativeRate } from "./nativeHost";
 
 export const audioFocusUnavailable = "audio focus unavailable";
+export const audioOutputUnavailable = "audio output unavailable";
 
 /** Seconds on the page's monotonic clock. */
 const pageSeconds = () => performance.now() / 1000;
@@ -21,6 +22,8 @@ export class NativeLink {
   latency = 0;
   drivesMidi = false;
   denied = false;
+  /** The host found no audio output for either host: the start must not go on to the web host. */
+  noOutput = false;
   name = "";
 
   constructor(
@@ -40,7 +43,8 @@ export class NativeLink {
       .catch(() => false);
     if (this.closed) return false;
     if (isStarted(answer) && answer.denied) this.denied = true;
-    if (this.denied || !isStarted(answer) || answer.rate !== nativeRate || !Number.isFinite(answer.latency)) {
+    if (isStarted(answer) && answer.noOutput) this.noOutput = true;
+    if (this.denied || this.noOutput || !isStarted(answer) || answer.rate !== nativeRate || !Number.isFinite(answer.latency)) {
       this.close();
       return false;
     }

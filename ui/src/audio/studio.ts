@@ -7,7 +7,8 @@ import { eventField, eventKind, eventValues } from "./engineEvents";
 import type { ClockMessage, SongConfig } from "./messages";
 import { pickHost } from "./nativeHost";
 import type { StudioServices } from "./studioServices";
-import { audioFocusUnavailable, NativeLink } from "./nativeLink";
+import { ClockWatch } from "./clockWatch";
+import { audioFocusUnavailable, audioOutputUnavailable, NativeLink } from "./nativeLink";
 import { WebHost, type WebPlayback } from "./webHost";
 import { Listening, type ListeningOptions } from "./listening/listening";
 import type { ListeningUpdate } from "./listening/updates";
@@ -107,6 +108,7 @@ export class Studio {
   private readonly host: PlaybackHost | null;
   private readonly web: WebPlayback;
   private readonly services: StudioServices;
+  private readonly clockWatch: ClockWatch;
   /** The microphone, taps and MIDI notes, echoes and the measured round trip. */
   readonly listening: Listening;
 
@@ -115,6 +117,12 @@ export class Studio {
     this.web = options.web ?? new WebHost();
     this.services = options.services ?? {};
     if (!this.host) this.web.preload();
+    this.clockWatch = new ClockWatch(
+      () => this.web.currentTime,
+      () => {
+        if (this.run !== 0 && !this.native) this.notify({ type: "fault" });
+      },
+    );
     const studio = this;
     this.listening = new Listening(
       {
@@ -201,6 +209,7 @@ export class Studio {
       this.services.midi?.send(midiStop);
     }
     this.web.post({ stop: true });
+    this.clockWatch.stop();
     this.run = 0;
     this.opening = 0;
     this.program = null;
@@ -286,6 +295,8 @@ export class Studio {
       return false;
     }
     if (link.denied) throw new Error(audioFocusUnavailable);
+    // The web host would play into nothing, its clock running as if it played.
+    if (link.noOutput) throw new Error(audioOutputUnavailable);
     if (!started) return null;
     this.begin(v, p, program, options.echo === true);
     this.startTime = 0;
@@ -318,6 +329,7 @@ export class Studio {
     const music = backing ? backingMusicShare * backing.level : 0;
     const transfer = backing ? [...new Set(backing.channels.map((channel) => channel.buffer))] : [];
     this.web.play(message, transfer, click, music);
+    this.clockWatch.start();
     this.begin(v, p, program, options.echo === true);
     this.native = null;
     this.backing = backing !== null;

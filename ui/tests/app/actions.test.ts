@@ -95,6 +95,16 @@ describe("transport", () => {
     expect([screen().run, screen().starting]).toEqual([false, false]);
   });
 
+  test("a start that fails shows the error text and leaves the transport stopped", async () => {
+    const { app, host, screen } = testApplication({ native: new ScriptedHost() });
+    app.act.transport();
+    await settle();
+    await host?.answer("start", { noOutput: true });
+    await settle();
+    expect([screen().run, screen().starting, app.studio.run]).toEqual([false, false, 0]);
+    expect(screen().notice).toBe("Could not complete that action. Check the file or permission.");
+  });
+
   test("a second start while the first opens is ignored", async () => {
     const { app } = testApplication();
     const first = app.act.start();

@@ -8,11 +8,14 @@ import { segmentResult } from "./practice";
 
 export const start = action({
   name: "start",
-  does: "Starts the current pattern, or the one given; false when ignored, refused or stopped while opening.",
+  does: "Starts the current pattern, or the one given; false when ignored, refused or stopped while opening (a failure shows the general error text).",
   perform: async (app, pattern, options) => {
     if (playing(app.state().screen)) return false;
     app.dispatch({ type: "starting" });
-    const started = await app.studio.start(pattern ?? app.state().patterns.pattern, options).catch(() => false);
+    let started = false;
+    await app.act.guard(async () => {
+      started = await app.studio.start(pattern ?? app.state().patterns.pattern, options);
+    });
     app.dispatch({ type: "startSettled", started });
     return started;
   },

@@ -1,0 +1,118 @@
+"""The real desktop application on machines without a way to sound: with no audio server and no
+device at all a start shows the error text and the transport stays stopped; with a server that
+only the web view reaches (ALSA without devices, so the native player finds none) the click
+plays on the web host, and when that server goes away the run stops with the error text.
+
+Run by scripts/test as:
+  scripts/with-audio-server xvfb-run -a python3 app/e2e/no_audio_test.py build/release/bin/veltano
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_test  # noqa: E402
+from desktop_test import App, null_sink_peak  # noqa: E402
+
+ERROR_TEXT = "Could not complete that action. Check the file or permission."
+
+
+class WithoutSound(unittest.TestCase):
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="veltano-no-audio-")
+        # An ALSA whose default device is a card that does not exist, whatever cards the machine has.
+        self.no_devices = os.path.join(self.home, "no-devices.conf")
+        with open(self.no_devices, "w") as conf:
+            conf.write("pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n")
+
+    def tearDown(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def wait_until(self, driver, script, what, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = driver.execute(script)
+            if value:
+                return value
+            time.sleep(0.05)
+        self.fail(f"{what} did not happen within {timeout} s")
+
+    def press_start(self, env):
+        app = App(self.home, env=env)
+        self.addCleanup(app.close)
+        driver = app.driver
+        self.wait_until(driver, "return document.querySelector('.start-stop');", "the start button")
+        element = driver.command("POST", "/element", {"using": "css selector", "value": ".start-stop"})
+        driver.command("POST", f"/element/{next(iter(element.values()))}/click", {})
+        return driver
+
+    def test_no_server_and_no_device_shows_the_error_and_stays_stopped(self):
+        missing = "unix:" + os.path.join(self.home, "no-server")
+        driver = self.press_start({"PULSE_SERVER": missing, "ALSA_CONFIG_PATH": self.no_devices})
+        notice = self.wait_until(driver, "return document.querySelector('.toast')?.textContent;", "the notice")
+        self.assertEqual(notice, ERROR_TEXT)
+        button = driver.execute("const b = document.querySelector('.start-stop');"
+                                " return [b.hasAttribute('data-playing'), b.textContent];")
+        self.assertEqual(button, [False, "Start"], "the transport returned to stopped")
+        # No beat reaches the display afterwards either.
+        time.sleep(1)
+        self.assertEqual(driver.execute("return document.querySelector('.start-stop').hasAttribute('data-playing');"),
+                         False)
+
+    def wait_for_the_click(self):
+        deadline = time.monotonic() + 15
+        while null_sink_peak(0.3)[0] <= 0.05:
+            self.assertLess(time.monotonic(), deadline, "the web host's click never reached the server's sink")
+
+    def test_a_server_only_the_web_view_reaches_plays_the_click_on_the_web_host(self):
+        self.assertIn("PULSE_SERVER", os.environ, "run inside scripts/with-audio-server")
+        driver = self.press_start({"ALSA_CONFIG_PATH": self.no_devices})
+        self.wait_for_the_click()
+        self.assertEqual(driver.execute("return document.querySelector('.start-stop').textContent;"), "Stop")
+        self.assertEqual(driver.execute("return document.querySelector('.toast')?.textContent ?? '';"), "")
+
+    def test_the_server_going_away_under_the_web_host_shows_the_error_and_stops(self):
+        server = PrivateServer(self.home)
+        self.addCleanup(server.stop)
+        driver = self.press_start({"ALSA_CONFIG_PATH": self.no_devices, "PULSE_SERVER": server.address})
+        self.wait_until(driver, "return document.querySelector('.start-stop').textContent === 'Stop';", "the start")
+        server.stop()
+        # The web view's context still says "running"; its clock stands still.
+        notice = self.wait_until(driver, "return document.querySelector('.toast')?.textContent;", "the notice")
+        self.assertEqual(notice, ERROR_TEXT)
+        self.assertEqual(driver.execute("return document.querySelector('.start-stop').textContent;"), "Start")
+
+
+class PrivateServer:
+    """A PulseAudio server of this test's own with a null sink, so that the test can take it away."""
+
+    def __init__(self, folder):
+        socket = os.path.join(folder, "server")
+        self.address = "unix:" + socket
+        env = dict(os.environ, HOME=folder, XDG_RUNTIME_DIR=folder, PULSE_RUNTIME_PATH=os.path.join(folder, "runtime"),
+                   PULSE_STATE_PATH=os.path.join(folder, "state"))
+        self.process = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disallow-exit",
+             "--log-target=file:" + os.path.join(folder, "server.log"),
+             f"--load=module-native-protocol-unix socket={socket} auth-anonymous=1",
+             "--load=module-null-sink sink_name=taken_away format=float32le rate=48000 channels=2 norewinds=1"],
+            env=env)
+        deadline = time.monotonic() + 10
+        while subprocess.run(["pactl", "--server", self.address, "info"], capture_output=True).returncode != 0:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise RuntimeError("the private PulseAudio server did not start")
+            time.sleep(0.1)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+
+if __name__ == "__main__":
+    desktop_test.BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
