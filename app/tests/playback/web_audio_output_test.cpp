@@ -1,5 +1,6 @@
 // Which sink the web view's audio would get, asked of GStreamer on this machine: the test script's
-// private PulseAudio server, then no server and an ALSA without a device.
+// private PulseAudio server, then no server (neither PulseAudio nor JACK) and an ALSA without a
+// device.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,6 +44,9 @@ TEST(WebAudioOutput, ReachesTheServersSinkAndNothingWithoutAServerOrADevice) {
   {
     const Environment no_server("PULSE_SERVER", "unix:" + (folder / "no-server").string());
     const Environment no_alsa_devices("ALSA_CONFIG_PATH", no_devices.string());
+    // A JACK server is an output too; the test script may run one for the MIDI tests.
+    const Environment no_jack_server("JACK_DEFAULT_SERVER", "veltano-no-server");
+    const Environment no_jack_start("JACK_NO_START_SERVER", "1");
     EXPECT_FALSE(web_audio_reaches_a_device()) << "only the fake sink is left";
   }
   EXPECT_TRUE(web_audio_reaches_a_device()) << "asked anew each time";
