@@ -5,7 +5,8 @@ import type { Settings } from "../storage/settings";
 import type { CoachPlan } from "./coachPlan";
 import { breakPart } from "./breakPart";
 import { figureOf } from "./figure";
-import { levelledBase, playingPart, routinePlan, shapedPattern, type RoutinePart, type RoutinePlan } from "./routinePlan";
+import { levelledBase, playingPart, routinePlan, type RoutinePart, type RoutinePlan } from "./routinePlan";
+import { shapedPattern } from "./drill";
 
 const warmUpShare = 0.15;
 const reviewShare = 0.25;

@@ -2,10 +2,11 @@
 import { defaultPattern, roundTempo, validatePattern, type Pattern } from "../model/pattern";
 import type { Shape } from "./figure";
 
-export function drillPattern(shape: Shape, tempo: number): Pattern {
+/** A bar shape laid over `base` at `tempo`. */
+export function shapedPattern(base: Pattern, shape: Shape, tempo: number): Pattern {
   const { groups, den, unit, div, swing, poly, tracks } = shape;
   return validatePattern({
-    ...defaultPattern(),
+    ...base,
     groups: [...groups],
     den,
     unit,
@@ -14,8 +15,9 @@ export function drillPattern(shape: Shape, tempo: number): Pattern {
     poly,
     tracks: tracks.map((track) => ({ steps: [...track.steps], sound: track.sound, gain: track.gain })),
     bpm: roundTempo(tempo),
-    count: 1,
-    end: 8,
-    mode: "challenge",
   });
+}
+
+export function drillPattern(shape: Shape, tempo: number): Pattern {
+  return validatePattern({ ...shapedPattern(defaultPattern(), shape, tempo), count: 1, end: 8, mode: "challenge" });
 }

@@ -4,7 +4,8 @@ import type { Pattern } from "../model/pattern";
 import type { Intervals } from "../storage/settings";
 import { breakPart } from "./breakPart";
 import { figureOf } from "./figure";
-import { playingPart, routinePlan, shapedPattern, levelledBase, type RoutinePart, type RoutinePlan } from "./routinePlan";
+import { playingPart, routinePlan, levelledBase, type RoutinePart, type RoutinePlan } from "./routinePlan";
+import { shapedPattern } from "./drill";
 
 const isWhole = (value: number, low: number, high: number) => Number.isInteger(value) && value >= low && value <= high;
 

@@ -1,7 +1,6 @@
 // A routine is a list of parts played as one setlist; each knows how long it lasts and how much of
 // that is playing (a count-in is not, a break is not at all).
-import { barSeconds, defaultPattern, roundTempo, validatePattern, type Pattern } from "../model/pattern";
-import type { Shape } from "./figure";
+import { barSeconds, defaultPattern, type Pattern } from "../model/pattern";
 import type { RoutineKind } from "./guidedRecord";
 
 export interface RoutinePart {
@@ -23,22 +22,6 @@ export interface RoutinePlan {
 /** The default pattern with the click level the player has set. */
 export function levelledBase(current: Pattern): Pattern {
   return { ...defaultPattern(), volume: current.volume, mute: current.mute };
-}
-
-/** A bar shape laid over `base` at `tempo`. */
-export function shapedPattern(base: Pattern, shape: Shape, tempo: number): Pattern {
-  const { groups, den, unit, div, swing, poly, tracks } = shape;
-  return validatePattern({
-    ...base,
-    groups: [...groups],
-    den,
-    unit,
-    div,
-    swing,
-    poly,
-    tracks: tracks.map((track) => ({ steps: [...track.steps], sound: track.sound, gain: track.gain })),
-    bpm: roundTempo(tempo),
-  });
 }
 
 /** A playing part of `bars` bars after `count` count-in bars. */
