@@ -24,6 +24,16 @@ with open(os.path.join(ROOT, "core", "songs", "default-pattern.json")) as song:
     DEFAULT_PATTERN = json.load(song)
 
 
+def wait_for(driver, script, expected, seconds=10):
+    """The script's value once it is `expected`, or its last value after `seconds`."""
+    deadline = time.monotonic() + seconds
+    value = driver.execute(script)
+    while value != expected and time.monotonic() < deadline:
+        time.sleep(0.05)
+        value = driver.execute(script)
+    return value
+
+
 def null_sink_peak(seconds):
     """The loudest sample the default sink's monitor carries over the next `seconds`."""
     frames = int(48000 * seconds)

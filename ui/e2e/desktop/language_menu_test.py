@@ -11,14 +11,13 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 UI = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(os.path.dirname(UI), "app", "e2e"))
 import desktop_test  # noqa: E402
-from desktop_test import App  # noqa: E402
+from desktop_test import App, wait_for  # noqa: E402
 
 SHOTS = os.path.join(UI, "test-results", "languages")
 MENU = "button[aria-haspopup=listbox]"
@@ -65,15 +64,6 @@ const unranged = faces.filter((face) => face.family !== "Bravura" && face.ranges
   .map((face) => face.family);
 return { faults: [...faults], unranged: [...new Set(unranged)] };
 """
-
-
-def wait_for(driver, script, expected, seconds=10):
-    deadline = time.monotonic() + seconds
-    value = driver.execute(script)
-    while value != expected and time.monotonic() < deadline:
-        time.sleep(0.05)
-        value = driver.execute(script)
-    return value
 
 
 def bare_fontconfig(folder):

@@ -92,6 +92,19 @@ class MicrophoneInTheApplication(unittest.TestCase):
         element = self.driver.command("POST", "/element", {"using": "css selector", "value": selector})
         self.driver.command("POST", f"/element/{next(iter(element.values()))}/click", {})
 
+    def calibrate(self):
+        # Five echo delays must agree within 12 ms on the player's clock, onto which each onset is
+        # moved by the native clock's extrapolation from its last report. On a loaded machine that
+        # wanders more, and a calibration can fail as it would for a user, who tries once more.
+        for attempt in range(2):
+            self.press("#calibrate")
+            probe = self.wait_for("return window.microphone.probe();",
+                                  lambda state: state in ("done", "failed", "permission", "device"), 30)
+            if probe == "done":
+                return
+            print(f"\ncalibration attempt {attempt + 1}: {probe}", file=sys.stderr)
+        self.fail(f"calibration ended {probe}")
+
     def onsets(self):
         return self.driver.execute("return window.microphone.heard.filter((entry) => entry.message[0] === 3);")
 
@@ -123,17 +136,7 @@ class MicrophoneInTheApplication(unittest.TestCase):
 
     def test_a_calibration_hearing_the_native_click_measures_the_recorded_round_trip(self):
         self.microphone.hear_output(LOOPBACK_MS)
-        # Five echo delays must agree within 12 ms on the player's clock, onto which each onset is
-        # moved by the native clock's extrapolation from its last report. On a loaded machine that
-        # wanders more, and a calibration can fail as it would for a user, who tries once more.
-        for attempt in range(2):
-            self.press("#calibrate")
-            probe = self.wait_for("return window.microphone.probe();",
-                                  lambda state: state in ("done", "failed", "permission", "device"), 30)
-            if probe == "done":
-                break
-            print(f"\ncalibration attempt {attempt + 1}: {probe}", file=sys.stderr)
-        self.assertEqual(probe, "done")
+        self.calibrate()
         measured = self.driver.execute("return window.microphone.measured();")
         self.assertTrue(measured["native"], "measured while the native player made the clicks")
         delays = self.driver.execute("return window.microphone.delays();")
@@ -164,13 +167,7 @@ class MicrophoneInTheApplication(unittest.TestCase):
         # 150 BPM whose beats fall every 0.4 s too, at whatever phase the hits happen to have.
         self.microphone.hear_output(LOOPBACK_MS)
         self.microphone.play(self.wav)
-        for attempt in range(2):
-            self.press("#calibrate")
-            probe = self.wait_for("return window.microphone.probe();",
-                                  lambda state: state in ("done", "failed", "permission", "device"), 30)
-            if probe == "done":
-                break
-        self.assertEqual(probe, "done")
+        self.calibrate()
         measured = self.driver.execute("return window.microphone.measured();")
         self.driver.execute("window.microphone.setInstrument('Drums');")
         self.press("#listen")

@@ -8,23 +8,13 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 UI = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(os.path.dirname(UI), "app", "e2e"))
 import desktop_test  # noqa: E402
-from desktop_test import App  # noqa: E402
-
-
-def wait_for(driver, script, expected, seconds=10):
-    deadline = time.monotonic() + seconds
-    value = driver.execute(script)
-    while value != expected and time.monotonic() < deadline:
-        time.sleep(0.05)
-        value = driver.execute(script)
-    return value
+from desktop_test import App, wait_for  # noqa: E402
 
 
 def click(driver, selector):
