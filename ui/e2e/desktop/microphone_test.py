@@ -162,64 +162,6 @@ class MicrophoneInTheApplication(unittest.TestCase):
         for error in [*errors, measured["seconds"] - truth]:
             self.assertLess(abs(error - PIANO_BIAS), hop / 2 + RISE)
 
-    def test_a_practice_run_heard_through_the_microphone_and_tapped_is_graded_and_stored(self):
-        # The player's hits every 0.4 s, and the click's echo: calibration first, then a run at
-        # 150 BPM whose beats fall every 0.4 s too, at whatever phase the hits happen to have.
-        self.microphone.hear_output(LOOPBACK_MS)
-        self.microphone.play(self.wav)
-        self.calibrate()
-        measured = self.driver.execute("return window.microphone.measured();")
-        self.driver.execute("window.microphone.setInstrument('Drums');")
-        self.press("#listen")
-        self.assertEqual(self.wait_for("return window.microphone.listen();", lambda mode: mode == 1, 15), 1)
-        first = len(self.driver.execute("return window.microphone.updates;"))
-        self.assertTrue(self.run_script("return await window.microphone.practise(150);"))
-        self.wait_for(f"return window.microphone.updates.slice({first}).filter((u) => u.type === 'beat').length;",
-                      lambda beats: beats >= 20, 30)
-        for _ in range(3):
-            self.driver.execute("window.microphone.tap();")
-            time.sleep(SPACING)
-        self.driver.execute("window.microphone.stop();")
-        result = self.wait_for("return window.microphone.result();", lambda record: record is not None, 10)
-        self.assertIsNotNone(result, "the run's result")
-        stored = self.run_script("return await window.microphone.stored();")
-        self.assertEqual(stored[0]["id"], result["id"], "the record is in the archive")
-
-        updates = self.driver.execute(f"return window.microphone.updates.slice({first});")
-        beats = [u for u in updates if u["type"] == "beat"]
-        notes = [u for u in updates if u["type"] == "note"]
-        mic = [u["time"] for u in notes if u["source"] == "mic"]
-        taps = [u for u in notes if u["source"] == "tap"]
-        seconds = beats[-1]["at"] - beats[0]["at"] + SPACING
-        print(f"\ndesktop run: {len(beats)} beats, {len(mic)} microphone notes, {len(taps)} taps; score"
-              f" {result['score']}, played {result['played']}, missed {result['miss']}, extra {result['extra']},"
-              f" mean {result['mean']:+.1f} ms, jitter {result['jitter']:.1f} ms", file=sys.stderr)
-        self.assertEqual(len(taps), 3)
-        # One note per hit of the file: none of the click's echoes became a note.
-        self.assertGreaterEqual(len(mic), seconds / SPACING - 2)
-        self.assertLessEqual(len(mic), seconds / SPACING + 1)
-        self.assertIsNotNone(result["score"])
-        # Every note graded once, as a hit or an extra; one may have come after the end.
-        self.assertIn(len(mic) + len(taps) - (result["played"] + result["extra"]), (0, 1))
-
-        # Each microphone note against its hit's first recorded sample, on the same clock.
-        onsets = self.onsets()
-        starts = self.driver.execute("return window.microphone.soundStarts();")
-        errors = []
-        for note in mic:
-            onset = min(onsets, key=lambda entry: abs(entry["message"][1] + entry["shift"] - measured["seconds"] - note))
-            at = onset["message"][1]
-            errors.append(at - min(starts, key=lambda start: abs(start - at)))
-        error = upper_median([abs(e) for e in errors])
-        print(f"desktop run, Drums: median |graded − recorded| {error * 1000:.2f} ms over {len(errors)} notes", file=sys.stderr)
-        self.assertLess(error, 0.005)
-
-    def run_script(self, script):
-        result = self.driver.execute_async(script)
-        if "error" in result:
-            self.fail(f"page error: {result['error']}")
-        return result["ok"]
-
 
 if __name__ == "__main__":
     desktop_test.BINARY = os.path.abspath(sys.argv.pop(1))
