@@ -7,6 +7,7 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, expect, test } from "vitest";
 import { monoWav } from "../tests/audio/monoWav";
+import { seededRandom } from "../tests/seededRandom";
 import { fileSession } from "./session";
 
 const rate = 48000;
@@ -16,12 +17,11 @@ const hits = 10;
 // Noise bursts with a fast decay: clear attacks for any instrument class. The file loops.
 function captureWav(): Buffer {
   const samples = new Int16Array(Math.round(hits * spacing * rate));
-  let noise = 12345;
+  const noise = seededRandom(12345);
   for (let k = 0; k < hits; k += 1) {
     const first = Math.round((k * spacing + 0.1) * rate);
     for (let i = 0; i < 0.08 * rate; i += 1) {
-      noise = (Math.imul(1664525, noise) + 1013904223) >>> 0;
-      samples[first + i] = Math.round(20000 * Math.exp(-i / (0.01 * rate)) * (noise / 2147483648 - 1));
+      samples[first + i] = Math.round(20000 * Math.exp(-i / (0.01 * rate)) * (2 * noise() - 1));
     }
   }
   return monoWav(samples, rate);

@@ -8,6 +8,7 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { test } from "vitest";
 import type { Scene } from "./pages/markingScenes";
+import { seededRandom } from "../tests/seededRandom";
 import { fileSession } from "./session";
 
 const session = fileSession("sources");
@@ -16,14 +17,6 @@ const textFonts = ['500 FONT "EB Garamond"', "500 FONT Figtree", "bold FONT seri
 const meters = [2, 3, 4, 5, 6, 7, 9, 12];
 const denominators = [2, 4, 8];
 const tempoKinds = ["note", "bpm", "plain", "none"] as const;
-
-function random(seed: number): () => number {
-  let state = seed >>> 0;
-  return () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state / 4294967296;
-  };
-}
 
 function pick<T>(next: () => number, list: readonly T[]): T {
   return list[Math.floor(next() * list.length)] as T;
@@ -36,7 +29,7 @@ interface Case {
 }
 
 function cases(degraded: boolean, seed: number): Case[] {
-  const next = random(seed);
+  const next = seededRandom(seed);
   return Array.from({ length: PAGES }, (_, i) => {
     const kind = pick(next, tempoKinds);
     const value = 40 + Math.floor(next() * 200);
