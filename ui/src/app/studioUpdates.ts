@@ -23,7 +23,7 @@ export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
     case "finish":
       // The calibration's three bars ran out before five consistent echoes.
       if (calibrating(app)) return app.act.endCalibration("failed");
-      if (concludeGuided(app, true, update.at)) return halt(app);
+      if (concludeGuided(app, true, false, update.at)) return halt(app);
       return app.act.stop();
     case "adapt":
       return app.act.adapt(update.bpm);

@@ -1,10 +1,11 @@
 // The coach's runs through the application and the audio controller: a routine's parts become
 // silent records with credited seconds and end in the summary, a play-back exercise records what it
 // met, and the adaptive trainer moves the tempo without undo steps.
-import { describe, expect, test } from "vitest";
+import { describe, expect, test, vi } from "vitest";
 import { barSeconds, type Pattern } from "../../src/model/pattern";
 import { planIntervals } from "../../src/practice/intervals";
 import type { GuidedRecord } from "../../src/practice/guidedRecord";
+import { settle } from "../audio/scripted";
 import { testApplication } from "./testApplication";
 
 type Harness = ReturnType<typeof testApplication>;
@@ -110,6 +111,27 @@ describe("a play-back exercise", () => {
     const [record] = await records();
     expect(record?.echo).toEqual({ kind: "basic", index: 0, goal: 90, version: 1, full: true, met: true });
     expect([record?.bars, record?.played, record?.miss, record?.score]).toEqual([2, 8, 0, 97]);
+  });
+
+  test.each<[string, (h: Harness, t: number) => void, boolean, string | null, boolean]>([
+    ["the engine's end: full, reported, may lead to a rating", (h, t) => h.web.deliver(Float64Array.of(end, t, 0, 0, 0, 0, h.app.studio.run)), true, "result", true],
+    ["a stop in the answer: reported", (h) => h.app.act.stop(), false, "result", false],
+    ["a silent stop in the answer: kept without a report", (h) => h.app.act.stop(true), false, null, false],
+  ])("%s", async (_name, finish, full, dialog, rating) => {
+    const h = testApplication({ screen: { tab: "practice" } });
+    const records = await recorder(h);
+    const activity = vi.spyOn(h.app.effects.review, "activity");
+    await h.app.act.echo("basic", 0);
+    const [example, answer] = h.app.state().coach.exercise!.parts;
+    let t = playBars(h, example, h.web.currentTime, 1, () => 0);
+    h.web.deliver(Float64Array.of(song, t, 1, 0, 0, 0, h.app.studio.run));
+    t = playBars(h, answer, t, 2, () => 0);
+    h.web.currentTime = t;
+    finish(h, t);
+    expect((await records()).map((record) => record.echo?.full)).toEqual([full]);
+    await settle();
+    expect(h.screen().dialog).toBe(dialog);
+    expect(activity.mock.calls.some(([kind]) => kind === "practice")).toBe(rating);
   });
 
   test("stopped during the example leaves no record", async () => {

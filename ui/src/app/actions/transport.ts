@@ -32,14 +32,15 @@ export const stop = action({
   name: "stop",
   does: "Stops playback and any setlist program; the beat clears and the run's practice is recorded (silently on the stage or when asked); a guided run records its own way.",
   perform: (app, silent = false) => {
-    if (concludeGuided(app, false)) return halt(app);
+    const { screen } = app.state();
+    const quiet = silent || screen.view === "stage";
+    if (concludeGuided(app, false, quiet)) return halt(app);
     const studio = app.studio;
     const result = segmentResult(app);
     const pattern = studio.program?.[studio.song] ?? studio.p;
     const backing = studio.backing;
-    const { screen } = app.state();
     halt(app);
-    if (result && pattern) void app.act.recordPractice(result, { pattern, song: screen.song, silent: silent || screen.view === "stage", backing });
+    if (result && pattern) void app.act.recordPractice(result, { pattern, song: screen.song, silent: quiet, backing });
   },
 });
 
