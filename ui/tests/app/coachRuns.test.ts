@@ -1,11 +1,11 @@
 // The coach's runs through the application and the audio controller: a routine's parts become
 // silent records with credited seconds and end in the summary, a play-back exercise records what it
-// met, and the adaptive trainer moves the tempo without undo steps.
+// met, the adaptive trainer moves the tempo without undo steps, and the practice timer ends by itself.
 import { describe, expect, test, vi } from "vitest";
 import { barSeconds, type Pattern } from "../../src/model/pattern";
 import { planIntervals } from "../../src/practice/intervals";
 import type { GuidedRecord } from "../../src/practice/guidedRecord";
-import { settle } from "../audio/scripted";
+import { ScriptedHost, settle } from "../audio/scripted";
 import { testApplication } from "./testApplication";
 
 type Harness = ReturnType<typeof testApplication>;
@@ -162,5 +162,31 @@ describe("adaptive tempo", () => {
     expect(h.app.state().patterns.undo).toEqual([]);
     // The engine hears each tempo, in tenths of a bpm.
     expect(h.web.posted.map((message) => (message as { grid?: number[] }).grid?.[0]).filter(Boolean)).toEqual([1020, 970, 870]);
+  });
+});
+
+describe("the practice timer", () => {
+  const timer = { mode: "timer", bpm: 120 } as const;
+
+  test("a web run ends at its first step at or after the daily minutes, and is recorded", async () => {
+    const h = testApplication({ pattern: timer });
+    const records = await recorder(h);
+    h.app.act.setSettings({ minutes: 5 });
+    expect(await h.app.act.start()).toBe(true);
+    const t = playBars(h, h.pattern(), h.web.currentTime, 150, () => 0);
+    // 150 bars of 2 s: the last step began 0.5 s before the limit.
+    expect(h.screen().run).toBe(true);
+    h.web.currentTime = t;
+    h.web.deliver(Float64Array.of(step, t, 150, 0, 0.5, 120, h.app.studio.run));
+    expect([h.screen().run, h.app.studio.run]).toEqual([false, 0]);
+    expect((await records()).map((record) => [record.seconds, record.bars])).toEqual([[300, 150]]);
+  });
+
+  test("the native player is given the daily minutes", async () => {
+    const h = testApplication({ pattern: timer, native: new ScriptedHost() });
+    h.app.act.setSettings({ minutes: 20 });
+    void h.app.act.start();
+    await settle();
+    expect(h.host?.requests.map((request) => [request.action, "seconds" in request ? request.seconds : null])).toEqual([["start", 1200]]);
   });
 });

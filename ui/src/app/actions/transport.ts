@@ -10,11 +10,15 @@ export const start = action({
   name: "start",
   does: "Starts the current pattern, or the one given; false when ignored, refused or stopped while opening (a failure shows the general error text).",
   perform: async (app, pattern, options) => {
-    if (playing(app.state().screen)) return false;
+    const { screen, patterns, settings } = app.state();
+    if (playing(screen)) return false;
     app.dispatch({ type: "starting" });
+    const played = pattern ?? patterns.pattern;
+    // The practice timer plays for the daily practice minutes.
+    const seconds = played.mode === "timer" ? settings.minutes * 60 : 0;
     let started = false;
     await app.act.guard(async () => {
-      started = await app.studio.start(pattern ?? app.state().patterns.pattern, options);
+      started = await app.studio.start(played, { seconds, ...options });
     });
     app.dispatch({ type: "startSettled", started });
     return started;
