@@ -1,8 +1,10 @@
 // The coach's runs through the application and the audio controller: a routine's parts become
 // silent records with credited seconds and end in the summary, a play-back exercise records what it
-// met, the adaptive trainer moves the tempo without undo steps, and the practice timer ends by itself.
+// met, an assignment's run records its task, the adaptive trainer moves the tempo without undo steps,
+// and the practice timer ends by itself.
 import { describe, expect, test, vi } from "vitest";
-import { barSeconds, type Pattern } from "../../src/model/pattern";
+import { barSeconds, defaultPattern, type Pattern } from "../../src/model/pattern";
+import { checkRecord } from "../../src/practice/recordCheck";
 import { planIntervals } from "../../src/practice/intervals";
 import type { GuidedRecord } from "../../src/practice/guidedRecord";
 import { ScriptedHost, settle } from "../audio/scripted";
@@ -142,6 +144,33 @@ describe("a play-back exercise", () => {
     h.app.act.stop();
     expect(await records()).toEqual([]);
     expect(h.app.state().coach.exercise).toBeNull();
+  });
+});
+
+describe("an assignment", () => {
+  const task = { id: "0f8fad5b-d9cb-469f-a165-70867728950e", title: "Étude 4", goal: 80, bars: 3, bpm: 120 };
+  const lesson: Pattern = { ...defaultPattern(), mode: "challenge", end: 3, bpm: 120, count: 1 };
+
+  test.each<[string, number, (h: Harness, t: number) => void, boolean]>([
+    ["played to its end is complete and met", 3, (h, t) => h.web.deliver(Float64Array.of(end, t, 0, 0, 0, 0, h.app.studio.run)), true],
+    ["stopped in its last bar is neither", 2, (h) => h.app.act.stop(), false],
+  ])("%s; its record carries the task and passes the backup check", async (_name, bars, finish, complete) => {
+    const h = testApplication();
+    const records = await recorder(h);
+    expect(await h.app.act.apply(lesson, task)).toBe(true);
+    expect([h.screen().tab, h.app.state().practice.assignment]).toEqual(["practice", true]);
+    // The pattern is the assignment's while it plays.
+    expect(h.app.act.patch({ bpm: 90 })).not.toBe("applied");
+    const t = playBars(h, lesson, h.web.currentTime, bars, () => 0);
+    h.web.currentTime = t;
+    finish(h, t);
+    const [record, ...more] = await records();
+    expect(more).toEqual([]);
+    expect([record?.task, record?.goal, record?.song, record?.bars]).toEqual([{ ...task, complete, met: complete }, complete, "", bars]);
+    expect(() => checkRecord(JSON.parse(JSON.stringify(record)))).not.toThrow();
+    expect([h.app.state().coach.task, h.app.state().practice.assignment]).toEqual([null, false]);
+    await settle();
+    expect(h.screen().dialog).toBe("result");
   });
 });
 

@@ -1,6 +1,7 @@
 // Starting and stopping the click, and taps for grading.
 import { action } from "../action";
 import { concludeGuided } from "../guidedRuns";
+import { concludeTask } from "../taskRun";
 import { plain, pressed } from "../keyConditions";
 import type { AppRuntime } from "../runtime";
 import { playing } from "../screenState";
@@ -34,11 +35,11 @@ export function halt(app: AppRuntime): void {
 
 export const stop = action({
   name: "stop",
-  does: "Stops playback and any setlist program; the beat clears and the run's practice is recorded (silently on the stage or when asked); a guided run records its own way.",
+  does: "Stops playback and any setlist program; the beat clears and the run's practice is recorded (silently on the stage or when asked); a guided run or an assignment records its own way.",
   perform: (app, silent = false) => {
     const { screen } = app.state();
     const quiet = silent || screen.view === "stage";
-    if (concludeGuided(app, false, quiet)) return halt(app);
+    if (concludeGuided(app, false, quiet) || concludeTask(app, false, quiet)) return halt(app);
     const studio = app.studio;
     const result = segmentResult(app);
     const pattern = studio.program?.[studio.song] ?? studio.p;
