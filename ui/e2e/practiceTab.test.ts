@@ -1,6 +1,7 @@
 // The Practice tab in Chromium: screenshots in two themes at two sizes with the accessibility
 // audit, and the coach's runs through the web host: a routine with a record per playing part and
-// its summary, a play-back exercise tapped by the test, and adaptive tempo from graded taps.
+// its summary and its large view, a play-back exercise tapped by the test, and adaptive tempo from
+// graded taps.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
@@ -70,7 +71,15 @@ test("custom intervals run through the web host: one record per repetition and t
   await tapBeats(page, "false");
   await page.click(".practice-card:has(#intervals-title) > button");
   await page.waitForSelector(".practice-run");
+  // The switch to the large view: it fills the screen until the routine ends.
+  await page.click(".practice-run-head button[aria-label='Full-screen metronome']");
+  await page.waitForSelector(".practice-run[data-large]");
+  await page.screenshot({ path: join(SHOTS, "routine-large.png") });
+  const box = await page.locator(".practice-run").boundingBox();
+  expect([box?.x, box?.y, box?.width, box?.height]).toEqual([0, 0, 1160, 820]);
+  expect(await page.evaluate(() => document.fullscreenElement !== null)).toBe(true);
   await page.waitForSelector(".routine-summary", { timeout: 20_000 });
+  expect(await page.evaluate(() => [window.app.screen.view, document.fullscreenElement])).toEqual(["pendulum", null]);
   await page.screenshot({ path: join(SHOTS, "intervals-summary.png") });
   const records = await newestRoutine(page);
   expect(records.map((record) => [record.routine?.index, record.routine?.total, record.routine?.kind, record.routine?.full, record.seconds])).toEqual([

@@ -42,6 +42,8 @@ export function concludeGuided(app: AppRuntime, finished: boolean, silent: boole
   if (routine) {
     const done = recordPart(app, routine, currentResult(app, end), finished);
     app.dispatch({ type: "routine", routine: null });
+    // The large view belongs to the routine; the summary shows in the tab.
+    app.act.leaveFull();
     app.dispatch({ type: "summary", summary: done.rows });
     app.act.modal("result");
     const last = done.rows[done.rows.length - 1];
