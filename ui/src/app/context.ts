@@ -95,7 +95,13 @@ export interface AppOperations {
   echo(kind: CatalogueKind, index: number): Promise<boolean>;
   apply(pattern: Pattern, task?: Assignment): Promise<boolean>;
   adapt(bpm: number): void;
+  exportAssignment(goal: AssignmentGoal): Promise<void>;
+  loadAssignment(file: File): Promise<void>;
+  clearAssignment(): void;
 }
+
+/** What a teacher sets for a new assignment; its identifier and tempo come with the export. */
+export type AssignmentGoal = Pick<Assignment, "title" | "bars" | "goal">;
 
 /** How a run or setlist item ended, for its record. */
 export interface PracticeEnding {
