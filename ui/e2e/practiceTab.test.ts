@@ -1,7 +1,8 @@
 // The Practice tab in Chromium: screenshots in two themes at two sizes with the accessibility
 // audit, and the coach's runs through the web host: a routine with a record per playing part and
-// its summary, a play-back exercise tapped by the test, and adaptive tempo from graded taps.
-import { mkdirSync } from "node:fs";
+// its summary and its large view, a play-back exercise tapped by the test, an assignment exported,
+// loaded back and played, and adaptive tempo from graded taps.
+import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { beforeAll, expect, test } from "vitest";
@@ -70,7 +71,15 @@ test("custom intervals run through the web host: one record per repetition and t
   await tapBeats(page, "false");
   await page.click(".practice-card:has(#intervals-title) > button");
   await page.waitForSelector(".practice-run");
+  // The switch to the large view: it fills the screen until the routine ends.
+  await page.click(".practice-run-head button[aria-label='Full-screen metronome']");
+  await page.waitForSelector(".practice-run[data-large]");
+  await page.screenshot({ path: join(SHOTS, "routine-large.png") });
+  const box = await page.locator(".practice-run").boundingBox();
+  expect([box?.x, box?.y, box?.width, box?.height]).toEqual([0, 0, 1160, 820]);
+  expect(await page.evaluate(() => document.fullscreenElement !== null)).toBe(true);
   await page.waitForSelector(".routine-summary", { timeout: 20_000 });
+  expect(await page.evaluate(() => [window.app.screen.view, document.fullscreenElement])).toEqual(["pendulum", null]);
   await page.screenshot({ path: join(SHOTS, "intervals-summary.png") });
   const records = await newestRoutine(page);
   expect(records.map((record) => [record.routine?.index, record.routine?.total, record.routine?.kind, record.routine?.full, record.seconds])).toEqual([
@@ -119,6 +128,36 @@ test("a play-back exercise tapped by the test records its answer with met", asyn
   expect(record?.echo).toMatchObject({ kind: "basic", index: 0, goal: 90, version: 1, full: true });
   expect(record?.echo?.met).toBe(record!.score !== null && record!.score >= 90 && record!.played > 0);
   expect([record!.bars, record!.played + record!.miss]).toEqual([2, 8]);
+  await page.close();
+});
+
+test("an assignment exported, loaded back and played to its end records its task with met", async () => {
+  const page = await openFrame(session);
+  await page.evaluate(() => window.app.patch({ bpm: 240, count: 1 }));
+  await practiceTab(page);
+  const card = page.locator(".assignment-card");
+  await card.getByLabel("Piece or instructions").fill("Scales, hands apart");
+  await card.getByLabel("Bars").fill("2");
+  await card.getByLabel("Target %").fill("80");
+  await card.getByLabel("Target %").press("Enter");
+  const saving = page.waitForEvent("download");
+  await card.getByRole("button", { name: "Export assignment" }).click();
+  const download = await saving;
+  expect(download.suggestedFilename()).toBe("Veltano-lesson.veltano-task");
+  const text = readFileSync(await download.path(), "utf8");
+  const file = JSON.parse(text) as Record<string, unknown>;
+  expect([file["type"], file["version"], file["title"], file["bars"], file["goal"], file["bpm"]]).toEqual(["veltano.task", 1, "Scales, hands apart", 2, 80, 240]);
+  await card.locator("input[type=file]").setInputFiles({ name: "lesson.veltano-task", mimeType: "application/json", buffer: Buffer.from(text) });
+  await card.locator(".library-title", { hasText: "Scales, hands apart" }).waitFor();
+  expect(await card.locator(".practice-quiet").textContent()).toBe("Target 2 Bars · 80%");
+  await page.screenshot({ path: join(SHOTS, "assignment-loaded.png") });
+  await tapBeats(page, "false");
+  await card.getByRole("button", { name: "Start practice" }).click();
+  await page.waitForFunction(() => (window.app.practice.history[0] as GuidedRecord | undefined)?.task !== undefined, undefined, { timeout: 30_000 });
+  const [record] = (await history(page)) as (SessionRecord & GuidedRecord)[];
+  const met = record!.score !== null && record!.score >= 80 && record!.played > 0;
+  expect(record?.task).toEqual({ id: file["id"], title: "Scales, hands apart", goal: 80, bars: 2, bpm: 240, complete: true, met });
+  expect([record?.goal, record?.song, record?.bars, record!.played + record!.miss]).toEqual([met, "", 2, 8]);
   await page.close();
 });
 

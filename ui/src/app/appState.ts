@@ -71,9 +71,11 @@ export function appReducer(state: AppState, change: AppChange): AppState {
       return { ...state, practice: { ...state.practice, result: change.result }, coach: { ...state.coach, summary: null } };
     case "routine":
     case "exercise":
-    case "summary": {
+    case "summary":
+    case "assignment":
+    case "task": {
       const coach = coachReducer(state.coach, change);
-      return { ...state, coach, practice: { ...state.practice, routine: guided(coach) } };
+      return { ...state, coach, practice: { ...state.practice, routine: guided(coach), assignment: coach.task !== null } };
     }
     case "calibrating":
       return { ...state, practice: { ...state.practice, calibrating: change.on } };

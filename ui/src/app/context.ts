@@ -17,6 +17,7 @@ import type { TunerState } from "./tunerState";
 import type { CatalogueKind } from "../model/catalogue";
 import type { RoutinePlan } from "../practice/routinePlan";
 import type { CoachState } from "./coachState";
+import type { Assignment, TaskInfo } from "../practice/guidedRecord";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
 
 export type { DialogName, ScreenState, Tab, View };
@@ -92,9 +93,15 @@ export interface AppOperations {
   exportClick(format: ClickFormat, bars: number): Promise<void>;
   guide(plan: RoutinePlan): Promise<boolean>;
   echo(kind: CatalogueKind, index: number): Promise<boolean>;
-  apply(pattern: Pattern): Promise<boolean>;
+  apply(pattern: Pattern, task?: Assignment): Promise<boolean>;
   adapt(bpm: number): void;
+  exportAssignment(goal: AssignmentGoal): Promise<void>;
+  loadAssignment(file: File): Promise<void>;
+  clearAssignment(): void;
 }
+
+/** What a teacher sets for a new assignment; its identifier and tempo come with the export. */
+export type AssignmentGoal = Pick<Assignment, "title" | "bars" | "goal">;
 
 /** How a run or setlist item ended, for its record. */
 export interface PracticeEnding {
@@ -105,6 +112,8 @@ export interface PracticeEnding {
   /** No result dialog and no rating request: a setlist item moving on, a stage run, an interruption, a preset picked while playing. */
   readonly silent: boolean;
   readonly backing: boolean;
+  /** An assignment's run: what it completed and met. */
+  readonly task?: TaskInfo;
 }
 
 /** The click of a pattern as rendered audio or as MIDI notes. */

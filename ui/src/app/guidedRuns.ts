@@ -33,12 +33,17 @@ export function guidedItemChanged(app: AppRuntime, index: number, result: Sessio
   return exercise !== null;
 }
 
-/** A guided run stops; `finished` when the engine played it to its end, at `end`. False when none plays. */
-export function concludeGuided(app: AppRuntime, finished: boolean, end?: number): boolean {
+/**
+ * A guided run stops; `finished` when the engine played it to its end, at `end`; `silent` when it
+ * shows no report (an interruption, the stage). False when none plays.
+ */
+export function concludeGuided(app: AppRuntime, finished: boolean, silent: boolean, end?: number): boolean {
   const { routine, exercise } = app.state().coach;
   if (routine) {
     const done = recordPart(app, routine, currentResult(app, end), finished);
     app.dispatch({ type: "routine", routine: null });
+    // The large view belongs to the routine; the summary shows in the tab.
+    app.act.leaveFull();
     app.dispatch({ type: "summary", summary: done.rows });
     app.act.modal("result");
     const last = done.rows[done.rows.length - 1];
@@ -49,13 +54,14 @@ export function concludeGuided(app: AppRuntime, finished: boolean, end?: number)
   const result = app.studio.song === answerIndex ? currentResult(app, end) : null;
   app.dispatch({ type: "exercise", exercise: null });
   const made = result && result.bars > 0 ? guidedRecord(app, result, exercise.parts[answerIndex]) : null;
-  if (result && made) void reportExercise(app, { ...made, echo: echoInfo(exercise, result, finished) });
+  if (result && made) void reportExercise(app, { ...made, echo: echoInfo(exercise, result, finished) }, silent);
   return true;
 }
 
-/** The exercise's record, then its report. */
-async function reportExercise(app: AppRuntime, record: GuidedRecord): Promise<void> {
-  if (!(await keepRecord(app, record))) return;
+/** The exercise's record, then, unless silent, its report; one played in full may lead to a rating request. */
+async function reportExercise(app: AppRuntime, record: GuidedRecord, silent: boolean): Promise<void> {
+  if (!(await keepRecord(app, record)) || silent) return;
   app.dispatch({ type: "practiceResult", result: record });
   app.act.modal("result");
+  if (record.echo?.full && record.played > 0) await app.act.reviewPractice();
 }

@@ -3,6 +3,7 @@ import type { StudioUpdate } from "../audio/studio";
 import { countEchoes } from "./actions/calibration";
 import type { AppRuntime } from "./runtime";
 import { concludeGuided, guidedItemChanged } from "./guidedRuns";
+import { concludeTask } from "./taskRun";
 import { halt } from "./actions/transport";
 
 const DEVICE_CHANGED = 1;
@@ -23,7 +24,7 @@ export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
     case "finish":
       // The calibration's three bars ran out before five consistent echoes.
       if (calibrating(app)) return app.act.endCalibration("failed");
-      if (concludeGuided(app, true, update.at)) return halt(app);
+      if (concludeGuided(app, true, false, update.at) || concludeTask(app, true, false, update.at)) return halt(app);
       return app.act.stop();
     case "adapt":
       return app.act.adapt(update.bpm);

@@ -55,7 +55,7 @@ export interface StartOptions {
   readonly offset?: number;
   readonly backing?: BackingPlay | null;
   readonly program?: readonly Pattern[] | null;
-  /** Time limit of a native run (the practice timer), 0 for none. */
+  /** The practice timer's seconds, 0 for none: the native player ends the run itself, a web run ends at its first step at or after them. */
   readonly seconds?: number;
   /** A play-back exercise: the program's example, then its answer. */
   readonly echo?: boolean;
@@ -105,6 +105,8 @@ export class Studio {
   /** A play-back exercise plays: its example gives no live feedback, its answer takes the notes just before it. */
   echo = false;
   private beats = 0;
+  /** A timed web run ends at its first step this many seconds after its start; 0 for none (the native player ends its own). */
+  private limit = 0;
   private readonly host: PlaybackHost | null;
   private readonly web: WebPlayback;
   private readonly services: StudioServices;
@@ -217,6 +219,7 @@ export class Studio {
     this.practice = null;
     this.adaptive = null;
     this.echo = false;
+    this.limit = 0;
     this.web.suspendWhenIdle(() => this.idle());
   }
 
@@ -301,6 +304,7 @@ export class Studio {
     this.begin(v, p, program, options.echo === true);
     this.startTime = 0;
     this.native = link;
+    this.limit = 0;
     if (!link.drivesMidi) this.services.midi?.send(midiStart);
     this.web.suspendWhenIdle(() => this.idle());
     link.activate();
@@ -332,6 +336,7 @@ export class Studio {
     this.clockWatch.start();
     this.begin(v, p, program, options.echo === true);
     this.native = null;
+    this.limit = options.seconds ?? 0;
     this.backing = backing !== null;
     this.services.midi?.send(midiStart);
     return true;
@@ -395,6 +400,11 @@ export class Studio {
       if (!this.native?.drivesMidi) this.services.midi?.song();
       this.notify({ type: "song", song: index, result });
     } else if (kind === eventKind.step) {
+      if (this.limit > 0 && time >= this.startTime + this.limit) {
+        this.limit = 0;
+        this.notify({ type: "finish", at: time });
+        return;
+      }
       const beat: Beat = {
         at: time,
         bar: event[eventField.bar] as number,

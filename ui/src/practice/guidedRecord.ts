@@ -27,6 +27,10 @@ export interface EchoInfo {
   readonly met: boolean;
 }
 
+/** An assignment's title and bars are at most these. */
+export const longestTitle = 80;
+export const mostTaskBars = 16384;
+
 export interface Assignment {
   readonly id: string;
   readonly title: string;

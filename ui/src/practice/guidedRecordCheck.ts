@@ -2,6 +2,7 @@
 // what failed.
 import { catalogue, catalogueSizes, type CatalogueKind } from "../model/catalogue";
 import { roundTempo } from "../model/pattern";
+import { longestTitle, mostTaskBars } from "./guidedRecord";
 
 type Fields = Record<string, unknown>;
 
@@ -55,8 +56,6 @@ export function checkEcho(record: Fields, echo: unknown): void {
 }
 
 const assignmentId = /^[0-9a-fA-F-]{36}$/;
-const longestTitle = 80;
-const mostBars = 16384;
 
 /** An assignment's own fields, as written to and read from its file. */
 export function checkAssignment(value: unknown): void {
@@ -70,7 +69,7 @@ export function checkAssignment(value: unknown): void {
     title.length >= 1 &&
     title.length <= longestTitle &&
     isWhole(goal, 1, 100) &&
-    isWhole(bars, 1, mostBars) &&
+    isWhole(bars, 1, mostTaskBars) &&
     typeof bpm === "number" &&
     roundTempo(bpm) === bpm;
   if (!ok) fail("assignment");

@@ -68,6 +68,8 @@ export interface RunEnding {
   readonly backing: boolean;
   /** Every bar of a pattern with an end was played. */
   readonly finished: boolean;
+  /** An assignment's run: whether it was complete. */
+  readonly complete?: boolean | undefined;
 }
 
 /** The result dialog follows a run that is not silent and has something to say. */
@@ -82,6 +84,7 @@ const meaningfulSeconds = 15;
 export function qualifies(record: SessionRecord, ending: RunEnding, pattern: Pattern): boolean {
   // Ungraded covers a run with no input at all, which stores no reason.
   if (ending.silent || record.score === null) return false;
+  if (ending.complete !== undefined) return ending.complete;
   if (ending.challenge && !ending.backing && record.played === 0) return false;
   if (pattern.end > 0 && !ending.backing) return ending.finished;
   return record.seconds >= meaningfulSeconds;

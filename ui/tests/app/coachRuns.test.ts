@@ -1,10 +1,13 @@
 // The coach's runs through the application and the audio controller: a routine's parts become
 // silent records with credited seconds and end in the summary, a play-back exercise records what it
-// met, and the adaptive trainer moves the tempo without undo steps.
-import { describe, expect, test } from "vitest";
-import { barSeconds, type Pattern } from "../../src/model/pattern";
+// met, an assignment's run records its task, the adaptive trainer moves the tempo without undo steps,
+// and the practice timer ends by itself.
+import { describe, expect, test, vi } from "vitest";
+import { barSeconds, defaultPattern, type Pattern } from "../../src/model/pattern";
+import { checkRecord } from "../../src/practice/recordCheck";
 import { planIntervals } from "../../src/practice/intervals";
 import type { GuidedRecord } from "../../src/practice/guidedRecord";
+import { ScriptedHost, settle } from "../audio/scripted";
 import { testApplication } from "./testApplication";
 
 type Harness = ReturnType<typeof testApplication>;
@@ -112,6 +115,27 @@ describe("a play-back exercise", () => {
     expect([record?.bars, record?.played, record?.miss, record?.score]).toEqual([2, 8, 0, 97]);
   });
 
+  test.each<[string, (h: Harness, t: number) => void, boolean, string | null, boolean]>([
+    ["the engine's end: full, reported, may lead to a rating", (h, t) => h.web.deliver(Float64Array.of(end, t, 0, 0, 0, 0, h.app.studio.run)), true, "result", true],
+    ["a stop in the answer: reported", (h) => h.app.act.stop(), false, "result", false],
+    ["a silent stop in the answer: kept without a report", (h) => h.app.act.stop(true), false, null, false],
+  ])("%s", async (_name, finish, full, dialog, rating) => {
+    const h = testApplication({ screen: { tab: "practice" } });
+    const records = await recorder(h);
+    const activity = vi.spyOn(h.app.effects.review, "activity");
+    await h.app.act.echo("basic", 0);
+    const [example, answer] = h.app.state().coach.exercise!.parts;
+    let t = playBars(h, example, h.web.currentTime, 1, () => 0);
+    h.web.deliver(Float64Array.of(song, t, 1, 0, 0, 0, h.app.studio.run));
+    t = playBars(h, answer, t, 2, () => 0);
+    h.web.currentTime = t;
+    finish(h, t);
+    expect((await records()).map((record) => record.echo?.full)).toEqual([full]);
+    await settle();
+    expect(h.screen().dialog).toBe(dialog);
+    expect(activity.mock.calls.some(([kind]) => kind === "practice")).toBe(rating);
+  });
+
   test("stopped during the example leaves no record", async () => {
     const h = testApplication({ screen: { tab: "practice" } });
     const records = await recorder(h);
@@ -120,6 +144,33 @@ describe("a play-back exercise", () => {
     h.app.act.stop();
     expect(await records()).toEqual([]);
     expect(h.app.state().coach.exercise).toBeNull();
+  });
+});
+
+describe("an assignment", () => {
+  const task = { id: "0f8fad5b-d9cb-469f-a165-70867728950e", title: "Étude 4", goal: 80, bars: 3, bpm: 120 };
+  const lesson: Pattern = { ...defaultPattern(), mode: "challenge", end: 3, bpm: 120, count: 1 };
+
+  test.each<[string, number, (h: Harness, t: number) => void, boolean]>([
+    ["played to its end is complete and met", 3, (h, t) => h.web.deliver(Float64Array.of(end, t, 0, 0, 0, 0, h.app.studio.run)), true],
+    ["stopped in its last bar is neither", 2, (h) => h.app.act.stop(), false],
+  ])("%s; its record carries the task and passes the backup check", async (_name, bars, finish, complete) => {
+    const h = testApplication();
+    const records = await recorder(h);
+    expect(await h.app.act.apply(lesson, task)).toBe(true);
+    expect([h.screen().tab, h.app.state().practice.assignment]).toEqual(["practice", true]);
+    // The pattern is the assignment's while it plays.
+    expect(h.app.act.patch({ bpm: 90 })).not.toBe("applied");
+    const t = playBars(h, lesson, h.web.currentTime, bars, () => 0);
+    h.web.currentTime = t;
+    finish(h, t);
+    const [record, ...more] = await records();
+    expect(more).toEqual([]);
+    expect([record?.task, record?.goal, record?.song, record?.bars]).toEqual([{ ...task, complete, met: complete }, complete, "", bars]);
+    expect(() => checkRecord(JSON.parse(JSON.stringify(record)))).not.toThrow();
+    expect([h.app.state().coach.task, h.app.state().practice.assignment]).toEqual([null, false]);
+    await settle();
+    expect(h.screen().dialog).toBe("result");
   });
 });
 
@@ -140,5 +191,31 @@ describe("adaptive tempo", () => {
     expect(h.app.state().patterns.undo).toEqual([]);
     // The engine hears each tempo, in tenths of a bpm.
     expect(h.web.posted.map((message) => (message as { grid?: number[] }).grid?.[0]).filter(Boolean)).toEqual([1020, 970, 870]);
+  });
+});
+
+describe("the practice timer", () => {
+  const timer = { mode: "timer", bpm: 120 } as const;
+
+  test("a web run ends at its first step at or after the daily minutes, and is recorded", async () => {
+    const h = testApplication({ pattern: timer });
+    const records = await recorder(h);
+    h.app.act.setSettings({ minutes: 5 });
+    expect(await h.app.act.start()).toBe(true);
+    const t = playBars(h, h.pattern(), h.web.currentTime, 150, () => 0);
+    // 150 bars of 2 s: the last step began 0.5 s before the limit.
+    expect(h.screen().run).toBe(true);
+    h.web.currentTime = t;
+    h.web.deliver(Float64Array.of(step, t, 150, 0, 0.5, 120, h.app.studio.run));
+    expect([h.screen().run, h.app.studio.run]).toEqual([false, 0]);
+    expect((await records()).map((record) => [record.seconds, record.bars])).toEqual([[300, 150]]);
+  });
+
+  test("the native player is given the daily minutes", async () => {
+    const h = testApplication({ pattern: timer, native: new ScriptedHost() });
+    h.app.act.setSettings({ minutes: 20 });
+    void h.app.act.start();
+    await settle();
+    expect(h.host?.requests.map((request) => [request.action, "seconds" in request ? request.seconds : null])).toEqual([["start", 1200]]);
   });
 });

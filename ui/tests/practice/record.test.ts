@@ -70,6 +70,9 @@ describe("what follows the record", () => {
     ["ungraded: shown with its reason, never counted", { score: null, ungraded: "incomplete", seconds: 60 }, {}, true, false],
     ["no input in normal mode: nothing to show or count", { score: null, seconds: 60 }, {}, false, false],
     ["a challenge with nothing played: shown, not counted", { score: 0, played: 0, seconds: 60 }, { challenge: true }, true, false],
+    ["a complete assignment of 10 s: shown, and it may lead to a rating", { seconds: 10 }, { challenge: true, complete: true }, true, true],
+    ["an assignment stopped after a minute: shown, not counted", { seconds: 60 }, { challenge: true, complete: false }, true, false],
+    ["a complete assignment stopped silently: neither", { seconds: 60 }, { challenge: true, complete: true, silent: true }, false, false],
   ])("%s", (_name, fields, how, shown, counted) => {
     const made = record(fields);
     expect(showsResult(made, ending(how))).toBe(shown);

@@ -1,5 +1,5 @@
-// The practice coach's runs: a routine as one setlist, a play-back exercise, a pattern loaded and
-// started from the Practice tab, and the adaptive trainer's tempo.
+// The practice coach's runs: a routine as one setlist, a play-back exercise, a pattern (or an
+// assignment's) loaded and started from the Practice tab, and the adaptive trainer's tempo.
 import { planEcho } from "../../practice/echoPlan";
 import { action } from "../action";
 import type { AppRuntime } from "../runtime";
@@ -42,12 +42,16 @@ export const echo = action({
 
 export const apply = action({
   name: "apply",
-  does: "Loads a pattern as an undoable change, shows the Practice tab and starts it; false when refused.",
-  perform: async (app, pattern) => {
+  does: "Loads a pattern as an undoable change, shows the Practice tab and starts it, as an assignment's run when a task is given; false when refused.",
+  perform: async (app, pattern, task) => {
     if (playing(app.state().screen)) app.act.stop();
     if (app.act.patch(pattern) !== "applied") return false;
     app.act.setTab("practice");
-    return app.act.start();
+    // Set before the start: the pattern stays the assignment's while it plays.
+    if (task) app.dispatch({ type: "task", task });
+    const started = await app.act.start();
+    if (!started && task) app.dispatch({ type: "task", task: null });
+    return started;
   },
 });
 

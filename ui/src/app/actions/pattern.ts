@@ -14,7 +14,7 @@ function conditions(app: AppRuntime): model.PatchConditions {
   const { screen, practice } = app.state();
   const locked = screen.locked && (screen.view === "stage" || screen.view === "recital");
   return {
-    frozen: practice.routine || practice.calibrating || programPlays(app.studio) || locked,
+    frozen: practice.routine || practice.assignment || practice.calibrating || programPlays(app.studio) || locked,
     playing: playing(screen),
     native: app.studio.native !== null,
     bar: screen.run && screen.beat ? Math.max(0, screen.beat.bar) : 0,

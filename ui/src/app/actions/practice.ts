@@ -1,5 +1,6 @@
 // The practice record of every run and setlist item: made, stored, shown in the result dialog and
 // offered to the rating scheduler.
+import { taskRecord } from "../../practice/assignment";
 import { makeRecord, qualifies, recentSessions, showsResult, type RunEnding } from "../../practice/record";
 import { action } from "../action";
 import { ARCHIVE_ERROR_MS } from "../archiveCallbacks";
@@ -15,9 +16,9 @@ export function segmentResult(app: AppRuntime) {
 export const recordPractice = action({
   name: "recordPractice",
   does: "Makes the record of a finished run or setlist item, stores it, shows its result unless silent, and may lead to a rating request.",
-  perform: async (app, result, { pattern, song, silent, backing }) => {
+  perform: async (app, result, { pattern, song, silent, backing, task }) => {
     const { settings } = app.state();
-    const record = makeRecord(result, {
+    const made = makeRecord(result, {
       pattern,
       song,
       backing,
@@ -27,8 +28,15 @@ export const recordPractice = action({
       now: new Date(),
       id: crypto.randomUUID(),
     });
-    if (!record) return;
-    const ending: RunEnding = { silent, backing, challenge: pattern.mode === "challenge", finished: pattern.end > 0 && record.bars >= pattern.end };
+    if (!made) return;
+    const record = task ? taskRecord(made, task) : made;
+    const ending: RunEnding = {
+      silent,
+      backing,
+      challenge: pattern.mode === "challenge",
+      finished: pattern.end > 0 && record.bars >= pattern.end,
+      complete: task?.complete,
+    };
     try {
       await app.archive.append([record]);
     } catch {

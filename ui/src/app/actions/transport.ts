@@ -1,6 +1,7 @@
 // Starting and stopping the click, and taps for grading.
 import { action } from "../action";
 import { concludeGuided } from "../guidedRuns";
+import { concludeTask } from "../taskRun";
 import { plain, pressed } from "../keyConditions";
 import type { AppRuntime } from "../runtime";
 import { playing } from "../screenState";
@@ -10,11 +11,15 @@ export const start = action({
   name: "start",
   does: "Starts the current pattern, or the one given; false when ignored, refused or stopped while opening (a failure shows the general error text).",
   perform: async (app, pattern, options) => {
-    if (playing(app.state().screen)) return false;
+    const { screen, patterns, settings } = app.state();
+    if (playing(screen)) return false;
     app.dispatch({ type: "starting" });
+    const played = pattern ?? patterns.pattern;
+    // The practice timer plays for the daily practice minutes.
+    const seconds = played.mode === "timer" ? settings.minutes * 60 : 0;
     let started = false;
     await app.act.guard(async () => {
-      started = await app.studio.start(pattern ?? app.state().patterns.pattern, options);
+      started = await app.studio.start(played, { seconds, ...options });
     });
     app.dispatch({ type: "startSettled", started });
     return started;
@@ -30,16 +35,17 @@ export function halt(app: AppRuntime): void {
 
 export const stop = action({
   name: "stop",
-  does: "Stops playback and any setlist program; the beat clears and the run's practice is recorded (silently on the stage or when asked); a guided run records its own way.",
+  does: "Stops playback and any setlist program; the beat clears and the run's practice is recorded (silently on the stage or when asked); a guided run or an assignment records its own way.",
   perform: (app, silent = false) => {
-    if (concludeGuided(app, false)) return halt(app);
+    const { screen } = app.state();
+    const quiet = silent || screen.view === "stage";
+    if (concludeGuided(app, false, quiet) || concludeTask(app, false, quiet)) return halt(app);
     const studio = app.studio;
     const result = segmentResult(app);
     const pattern = studio.program?.[studio.song] ?? studio.p;
     const backing = studio.backing;
-    const { screen } = app.state();
     halt(app);
-    if (result && pattern) void app.act.recordPractice(result, { pattern, song: screen.song, silent: silent || screen.view === "stage", backing });
+    if (result && pattern) void app.act.recordPractice(result, { pattern, song: screen.song, silent: quiet, backing });
   },
 });
 

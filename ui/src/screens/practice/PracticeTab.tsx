@@ -1,5 +1,7 @@
-// The Practice tab: a guided run while one plays, else the coach, training, intervals and library.
+// The Practice tab: a guided run while one plays, else the coach, training, intervals, the
+// assignment and the library.
 import { useApp } from "../appContext";
+import { AssignmentCard } from "./AssignmentCard";
 import { CoachCard } from "./CoachCard";
 import { ExerciseView } from "./ExerciseView";
 import { IntervalsCard } from "./IntervalsCard";
@@ -22,6 +24,7 @@ export function PracticeTab() {
       <div class="practice-side">
         <TrainingCard />
         <IntervalsCard />
+        <AssignmentCard />
         <LibraryCard />
       </div>
     </div>

@@ -1,8 +1,10 @@
 // A routine as it plays: the part, a rail of all parts, the time left of the part and the routine,
-// the tempo (during a break the next part's), the bar, the beat strip, the tap pad and stop.
+// the tempo (during a break the next part's), the bar, the beat strip, the tap pad, stop, and the
+// switch to a large view that fills the screen.
 import type { RunningRoutine } from "../../app/coachState";
 import { playingParts } from "../../practice/routinePlan";
 import { useApp } from "../appContext";
+import { IconButton } from "../frame/iconButton";
 import { RhythmGrid } from "./RhythmGrid";
 import { TapPad } from "./TapPad";
 import { clockText } from "./timeText";
@@ -27,9 +29,13 @@ export function RoutineView({ routine }: { routine: RunningRoutine }) {
   const next = parts.slice(routine.part + 1).find((each) => each.active > 0);
   const repetition = playingParts({ ...routine.plan, parts: parts.slice(0, routine.part + 1) }).length;
   const label = part.kind === "repetition" ? `${t.repetition} ${repetition}` : t[part.kind];
+  const large = screen.view === "recital";
   return (
-    <section class="practice-run" aria-labelledby="run-title">
-      <h2 id="run-title">{label}</h2>
+    <section class="practice-run" data-large={large ? "" : undefined} aria-labelledby="run-title">
+      <div class="practice-run-head">
+        <h2 id="run-title">{label}</h2>
+        <IconButton icon={large ? "close" : "expand"} label={large ? t.exitFull : t.recital} variant="quiet" onClick={() => app.toggleFull()} />
+      </div>
       <div class="routine-rail" aria-hidden="true">
         {parts.map((each, index) => (
           <span key={index} class={index < routine.part ? "past" : index === routine.part ? "current" : undefined} style={{ flexGrow: each.seconds }} />

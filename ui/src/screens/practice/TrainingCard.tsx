@@ -16,7 +16,7 @@ function Field(props: { label: string; value: number; min: number; max: number; 
 export function TrainingCard() {
   const app = useApp();
   const { t, pattern, settings } = app;
-  const held = app.program || app.practice.routine;
+  const held = app.program || app.practice.routine || app.practice.assignment;
   const mode = pattern.mode;
   const set = (fields: Parameters<typeof app.patch>[0]) => void app.patch(fields);
   return (
