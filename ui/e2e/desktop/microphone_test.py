@@ -38,12 +38,20 @@ PIANO_BIAS = 0.002
 RISE = 0.001
 
 
-def write_hits(path):
-    """Noise bursts with a fast decay every SPACING seconds: clear attacks for any instrument."""
+# The practice run's hits come 10 ms later against each beat of 0.4 s than the one before, so that
+# one run sweeps them across every phase against the beats and the click's echo.
+SWEEP_SPACING = 0.41
+SWEEP_BEATS = 42
+SWEEP_HITS = 48
+FIRST_HIT = 0.1
+
+
+def write_hits(path, spacing=SPACING, hits=HITS):
+    """Noise bursts with a fast decay every `spacing` seconds: clear attacks for any instrument."""
     noise = random.Random(12345)
-    samples = [0] * int(HITS * SPACING * RATE)
-    for k in range(HITS):
-        first = round((k * SPACING + 0.1) * RATE)
+    samples = [0] * int((hits * spacing + FIRST_HIT) * RATE)
+    for k in range(hits):
+        first = round((k * spacing + FIRST_HIT) * RATE)
         for i in range(int(0.08 * RATE)):
             samples[first + i] = round(20000 * 2.718281828 ** (-i / (0.01 * RATE)) * noise.uniform(-1, 1))
     with wave.open(path, "wb") as out:
@@ -65,6 +73,8 @@ class MicrophoneInTheApplication(unittest.TestCase):
                                                    os.path.join(cls.home, "harness"))
         cls.wav = os.path.join(cls.home, "hits.wav")
         write_hits(cls.wav)
+        cls.sweep = os.path.join(cls.home, "sweep.wav")
+        write_hits(cls.sweep, SWEEP_SPACING, SWEEP_HITS)
 
     @classmethod
     def tearDownClass(cls):
@@ -161,6 +171,78 @@ class MicrophoneInTheApplication(unittest.TestCase):
         self.assertGreater(truth, LOOPBACK_MS / 1000, "the round trip includes the loopback")
         for error in [*errors, measured["seconds"] - truth]:
             self.assertLess(abs(error - PIANO_BIAS), hop / 2 + RISE)
+
+    def test_a_practice_run_heard_through_the_microphone_and_tapped_is_graded_and_stored(self):
+        # Calibration with the click's echo, then a run at 150 BPM (beats every 0.4 s) with the hits
+        # swept across the beats, three taps and the end.
+        self.microphone.hear_output(LOOPBACK_MS)
+        self.calibrate()
+        self.driver.execute("window.microphone.setInstrument('Drums');")
+        self.press("#listen")
+        self.assertEqual(self.wait_for("return window.microphone.listen();", lambda mode: mode == 1, 15), 1)
+        first = len(self.driver.execute("return window.microphone.updates;"))
+        heard = len(self.onsets())
+        # The run starts once the hits are heard, so that they go on from before its first beat to after its last.
+        self.microphone.play(self.sweep)
+        self.wait_for("return window.microphone.heard.filter((entry) => entry.message[0] === 3).length;",
+                      lambda onsets: onsets > heard, 10)
+        self.assertTrue(self.run_script("return await window.microphone.practise(150);"))
+        self.wait_for(f"return window.microphone.updates.slice({first}).filter((u) => u.type === 'beat').length;",
+                      lambda beats: beats >= SWEEP_BEATS, 40)
+        for _ in range(3):
+            self.driver.execute("window.microphone.tap();")
+            time.sleep(SPACING)
+        self.driver.execute("window.microphone.stop();")
+        result = self.wait_for("return window.microphone.result();", lambda record: record is not None, 10)
+        self.assertIsNotNone(result, "the run's result")
+        stored = self.run_script("return await window.microphone.stored();")
+        self.assertEqual(stored[0]["id"], result["id"], "the record is in the archive")
+
+        updates = self.driver.execute(f"return window.microphone.updates.slice({first});")
+        beats = [u["at"] for u in updates if u["type"] == "beat"]
+        notes = [u for u in updates if u["type"] == "note"]
+        taps = [note for note in notes if note["source"] == "tap"]
+        mic = [entry for entry in self.onsets()[heard:] if "note" in entry]
+        self.assertEqual(len(taps), 3)
+        # Lost events or underruns of the native output leave the run graded but not scored.
+        dropped = self.driver.execute("return window.microphone.dropped();")
+        if dropped:
+            self.assertEqual((result["score"], result.get("ungraded")), (None, "incomplete"))
+        else:
+            self.assertIsNotNone(result["score"], result)
+        # Every note graded once, as a hit or an extra; one may have come after the end.
+        self.assertIn(len(notes) - (result["played"] + result["extra"]), (0, 1))
+
+        # Each microphone note against its hit's first recorded sample, moved onto the player's clock
+        # by the same shift and the round trip that the room took off.
+        starts = self.driver.execute("return window.microphone.soundStarts();")
+        errors = []
+        for entry in mic:
+            onset, shift, note = entry["message"][1], entry["shift"], entry["note"]
+            self.assertGreater(note["offset"], LOOPBACK_MS / 1000, "the measured round trip was taken off")
+            start = min(starts, key=lambda at: abs(at - onset))
+            errors.append(note["time"] - (start + shift - note["offset"]))
+        error = upper_median([abs(e) for e in errors])
+        during = [note for note in notes if note["source"] == "mic" and beats[0] <= note["time"] <= beats[-1]]
+        swept = (beats[-1] - beats[0]) / SWEEP_SPACING
+        print(f"\ndesktop run: {len(during)} microphone notes for the {swept:.1f} hits of {len(beats)} beats,"
+              f" {len(mic)} in all, {len(taps)} taps; score {result['score']}{' (the player lost events)' * dropped},"
+              f" played {result['played']}, missed {result['miss']}, extra {result['extra']},"
+              f" mean {result['mean']:+.1f} ms, jitter {result['jitter']:.1f} ms\n"
+              f"desktop run, Drums: median |graded − recorded| {error * 1000:.2f} ms over {len(errors)} notes;"
+              f" per note {[round(e * 1000, 1) for e in errors]} ms", file=sys.stderr)
+        self.assertLess(error, 0.005)
+        # No echo graded: at most one note per hit. The hits that the rules cannot tell from the echo
+        # are lost: those within the picker's refractory time after the echo's attack (45 ms for
+        # drums) and those starting with it (taken for the echo), at 10 ms a hit no more than 7.
+        self.assertLessEqual(len(during), swept + 1)
+        self.assertGreaterEqual(len(during), swept - 7)
+
+    def run_script(self, script):
+        result = self.driver.execute_async(script)
+        if "error" in result:
+            self.fail(f"page error: {result['error']}")
+        return result["ok"]
 
 
 if __name__ == "__main__":

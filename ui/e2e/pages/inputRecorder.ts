@@ -1,7 +1,8 @@
 // What the microphone delivered, on the context's clock and independent of the onset picker: a
 // worklet beside or before the processor posts every input quantum with its first frame (passing it
 // on unchanged), and the start of each sound is its first sample of at least 1 % of the record's
-// peak after 0.1 s below that.
+// peak after 0.1 s below that or, over the tail of the sound before, the first sample twice the
+// loudest of the 5 ms before it where the next millisecond rises to ten times that.
 
 /** Source of the "input-recorder" worklet processor. */
 export const recorderSource = `registerProcessor("input-recorder", class extends AudioWorkletProcessor {
@@ -20,21 +21,38 @@ export interface Quantum {
 
 const startShare = 0.01;
 const quietSeconds = 0.1;
+const beforeSeconds = 0.005;
+const aheadSeconds = 0.001;
+const rise = 10;
 
 /** Context times (seconds) of the first sample of every sound in the record. */
 export function soundStarts(quanta: readonly Quantum[], rate: number): number[] {
-  let peak = 0;
-  for (const { samples } of quanta) for (const x of samples) peak = Math.max(peak, Math.abs(x));
-  const level = peak * startShare;
+  const frames = quanta.flatMap(({ frame, samples }) => samples.map((_, i) => frame + i));
+  const sizes = quanta.flatMap(({ samples }) => samples.map(Math.abs));
+  const loudest = (from: number, to: number) => {
+    let most = 0;
+    for (let i = Math.max(0, from); i < Math.min(to, sizes.length); i += 1) most = Math.max(most, sizes[i] as number);
+    return most;
+  };
+  const level = loudest(0, sizes.length) * startShare;
+  const before = Math.round(beforeSeconds * rate);
+  const ahead = Math.round(aheadSeconds * rate);
   const starts: number[] = [];
   let lastLoud = -Infinity;
-  for (const { frame, samples } of quanta) {
-    samples.forEach((x, i) => {
-      if (peak === 0 || Math.abs(x) < level) return;
-      if (frame + i - lastLoud > quietSeconds * rate) starts.push((frame + i) / rate);
-      lastLoud = frame + i;
-    });
-  }
+  let lastStart = -Infinity;
+  sizes.forEach((size, i) => {
+    if (level === 0 || size < level) return;
+    const at = frames[i] as number;
+    const quiet = at - lastLoud > quietSeconds * rate;
+    lastLoud = at;
+    if (!quiet && at - lastStart <= before) return;
+    // Over the tail of the sound before: the first sample of a rise to ten times its loudest.
+    const tail = loudest(i - before, i);
+    if (quiet || (size > 2 * tail && loudest(i, i + ahead) > rise * tail)) {
+      starts.push(at / rate);
+      lastStart = at;
+    }
+  });
   return starts;
 }
 

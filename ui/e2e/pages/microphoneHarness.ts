@@ -1,7 +1,7 @@
 // The application without its screens, for microphone tests in a real web view: its audio
 // controller (the native player where the desktop shell's bridge is in the page), its listening room,
-// calibration and practice runs. Every processor message the room handles is kept with the ticket in force and the
-// shift that put it on the player's clock; every beat is kept; and what the microphone delivered is
+// calibration and practice runs. Every processor message the room handles is kept with the ticket in force, the
+// shift that put it on the player's clock and the note it became; every beat is kept; and what the microphone delivered is
 // recorded beside the processor, on the same render quanta, so that a test can find each click's
 // first sample on the context clock without the onset picker.
 import { createApplication } from "../../src/app/application";
@@ -21,8 +21,12 @@ interface Heard {
   readonly ticket: number;
   /** Seconds from the context's clock to the player's, as the room applied them. */
   readonly shift: number;
+  /** The note the message became, with the round trip the room took off it. */
+  note?: { readonly time: number; readonly offset: number };
 }
 const heard: Heard[] = [];
+/** The message the room is handling now. */
+let handling: Heard | null = null;
 
 // The microphone's source node also feeds the recorder.
 const RealSource = MediaStreamAudioSourceNode;
@@ -40,6 +44,7 @@ const app = createApplication({
   studio: (notify) =>
     new Studio({
       updates: (update) => {
+        if (handling && update.type === "note") handling.note = { time: update.time, offset: room.offset };
         updates.push(update);
         notify(update);
       },
@@ -56,8 +61,11 @@ const app = createApplication({
 const room = app.studio.listening;
 const input = room.input.bind(room);
 room.input = (message, shift) => {
-  if (message.length !== 4096) heard.push({ message: Array.from(message), ticket: room.ticket, shift });
+  if (message.length === 4096) return input(message, shift);
+  handling = { message: Array.from(message), ticket: room.ticket, shift };
+  heard.push(handling);
   input(message, shift);
+  handling = null;
 };
 
 // Both open audio from a press: a web view may let an audio context run only after a user gesture.
@@ -91,6 +99,8 @@ const harness = {
   tap: () => app.act.gradeTap(),
   stop: () => app.act.stop(),
   result: () => app.state().practice.result,
+  /** The native player reported lost events or output underruns in the last run. */
+  dropped: () => app.studio.dropped,
   /** The archive's records, newest first. */
   stored: () => app.archive.snapshot(),
 };
