@@ -17,6 +17,8 @@ import type { TunerState } from "./tunerState";
 import type { CatalogueKind } from "../model/catalogue";
 import type { RoutinePlan } from "../practice/routinePlan";
 import type { CoachState } from "./coachState";
+import type { HistoryFilter } from "../history/historyFilter";
+import type { HistoryChange } from "./historyState";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
 
 export type { DialogName, ScreenState, Tab, View };
@@ -94,6 +96,8 @@ export interface AppOperations {
   echo(kind: CatalogueKind, index: number): Promise<boolean>;
   apply(pattern: Pattern): Promise<boolean>;
   adapt(bpm: number): void;
+  filterHistory(change: HistoryChange): void;
+  exportCsv(): Promise<void>;
 }
 
 /** How a run or setlist item ended, for its record. */
@@ -128,6 +132,7 @@ export interface AppContext extends AppOperations {
   readonly listening: ListeningState;
   readonly tuner: TunerState;
   readonly coach: CoachState;
+  readonly historyFilter: HistoryFilter;
   readonly studio: Studio;
   /** The desktop shell's bridge is in the page. */
   readonly desktop: boolean;

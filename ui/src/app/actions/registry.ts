@@ -16,6 +16,7 @@ import { gradeTap, start, stop, transport } from "./transport";
 import { recordPractice } from "./practice";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 import { adapt, apply, echo, guide } from "./coach";
+import { exportCsv, filterHistory } from "./history";
 
 export const appActions: { readonly [N in ActionName]: Action<N> } = {
   patch,
@@ -83,4 +84,6 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   echo,
   apply,
   adapt,
+  filterHistory,
+  exportCsv,
 };
