@@ -13,15 +13,12 @@ export function HistoryList({ visible, filter }: { visible: readonly GuidedRecor
   const { t, presets } = app;
   const heading = useRef<HTMLHeadingElement>(null);
   const shown = listPage(visible, filter.page);
-  const turned = useRef(false);
+  const lastPage = useRef(shown.page);
   useLayoutEffect(() => {
-    if (turned.current) heading.current?.scrollIntoView({ block: "start" });
-    turned.current = false;
+    if (lastPage.current !== shown.page) heading.current?.scrollIntoView({ block: "start" });
+    lastPage.current = shown.page;
   }, [shown.page]);
-  const turn = (page: number) => {
-    turned.current = true;
-    app.filterHistory({ type: "historyPage", page });
-  };
+  const turn = (page: number) => app.filterHistory({ type: "historyPage", page });
   const period = filter.period !== 0;
   const title = filter.day !== "" ? filter.day : period ? t.recent : t.allHistory;
   return (
@@ -73,9 +70,9 @@ export function HistoryList({ visible, filter }: { visible: readonly GuidedRecor
                   <button type="button" class="history-entry" onClick={() => openEntry(app, record)}>
                     <span class="history-when">{line.when}</span>
                     <span class="history-label">{line.label}</span>
-                    <span>{line.tempo}</span>
-                    <span>{line.time}</span>
-                    <strong>{line.score}</strong>
+                    <span class="history-tempo">{line.tempo}</span>
+                    <span class="history-time">{line.time}</span>
+                    <strong class="history-score">{line.score}</strong>
                   </button>
                 </li>
               );
