@@ -43,7 +43,7 @@ export function goalLines(
     instrument: chosen,
     heading: `${chosen} · ${t.week}`,
     week: `${minutes} / ${7 * settings.minutes} ${t.minutes} · ≥ ${settings.accuracy}% × ${progress.week.completed}`,
-    accuracy: `${t.score} · ${progress.best ?? "—"}%`,
+    accuracy: `${t.score} · ${progress.best === null ? "—" : `${progress.best}%`}`,
     speed: `${t.best} ≥ ${settings.accuracy}% · ${fastest ?? "—"} BPM`,
     growth: progress.days.map((day) => ({ day: day.day, speed: day.speed, height: day.speed === null || fastest === null ? 0 : (96 * day.speed) / fastest })),
     days: progress.days,

@@ -22,7 +22,7 @@ test("goal progress follows the chosen instrument, or the settings' one for all 
   expect(goalDayLine(lines, "2026-01-06")).toBe("2026-01-06 · Guitar · 91.0% · 60 BPM");
   expect(goalLines(list, days, "Piano", settings, t).heading).toBe("Piano · 7 days");
   const empty = goalLines([], days, "Bass", settings, t);
-  expect([empty.accuracy, empty.speed, empty.growth.every((bar) => bar.height === 0)]).toEqual(["Accuracy · —%", "Best tempo ≥ 90% · — BPM", true]);
+  expect([empty.accuracy, empty.speed, empty.growth.every((bar) => bar.height === 0)]).toEqual(["Accuracy · —", "Best tempo ≥ 90% · — BPM", true]);
 });
 
 test.each<[string, Parameters<typeof session>[1], boolean, [string, string, string, string]]>([
