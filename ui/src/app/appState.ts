@@ -11,6 +11,8 @@ import { idlePractice, type PracticeState } from "./practiceSeam";
 import { coachReducer, guided, idleCoach, type CoachChange, type CoachState } from "./coachState";
 import { initialScreen, screenReducer, type ScreenChange, type ScreenState } from "./screenState";
 import { initialTuner, tunerReducer, type TunerChange, type TunerState } from "./tunerState";
+import { historyReducer, type HistoryChange } from "./historyState";
+import { initialHistoryFilter, type HistoryFilter } from "../history/historyFilter";
 
 export interface AppState {
   readonly screen: ScreenState;
@@ -21,6 +23,7 @@ export interface AppState {
   readonly listening: ListeningState;
   readonly tuner: TunerState;
   readonly coach: CoachState;
+  readonly historyFilter: HistoryFilter;
 }
 
 export type AppChange =
@@ -28,6 +31,7 @@ export type AppChange =
   | ListeningChange
   | TunerChange
   | CoachChange
+  | HistoryChange
   /** A pattern change the model accepted, with its undo stack. */
   | { readonly type: "patterns"; readonly patterns: PatternState }
   /** A pattern made current directly (a setlist step): the undo stack stays. */
@@ -49,7 +53,7 @@ export function initialAppState(
   screen: ScreenState = initialScreen,
   history: readonly SessionRecord[] = [],
 ): AppState {
-  return { screen, patterns, settings, presets, practice: { ...idlePractice, history }, listening: quietListening, tuner: initialTuner, coach: idleCoach };
+  return { screen, patterns, settings, presets, practice: { ...idlePractice, history }, listening: quietListening, tuner: initialTuner, coach: idleCoach, historyFilter: initialHistoryFilter };
 }
 
 export function appReducer(state: AppState, change: AppChange): AppState {
@@ -77,6 +81,12 @@ export function appReducer(state: AppState, change: AppChange): AppState {
       const coach = coachReducer(state.coach, change);
       return { ...state, coach, practice: { ...state.practice, routine: guided(coach), assignment: coach.task !== null } };
     }
+    case "historyPeriod":
+    case "historyInstrument":
+    case "historyPiece":
+    case "historyDay":
+    case "historyPage":
+      return { ...state, historyFilter: historyReducer(state.historyFilter, change) };
     case "calibrating":
       return { ...state, practice: { ...state.practice, calibrating: change.on } };
     case "tuning":

@@ -65,6 +65,7 @@ export function createApplication(setup: AppSetup): Application {
       listening: state.listening,
       tuner: state.tuner,
       coach: state.coach,
+      historyFilter: state.historyFilter,
       studio: runtime.studio,
       desktop: setup.effects.desktop,
       midi: setup.effects.midi !== null,

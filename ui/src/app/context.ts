@@ -18,6 +18,8 @@ import type { CatalogueKind } from "../model/catalogue";
 import type { RoutinePlan } from "../practice/routinePlan";
 import type { CoachState } from "./coachState";
 import type { Assignment, TaskInfo } from "../practice/guidedRecord";
+import type { HistoryFilter } from "../history/historyFilter";
+import type { HistoryChange } from "./historyState";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
 
 export type { DialogName, ScreenState, Tab, View };
@@ -98,6 +100,8 @@ export interface AppOperations {
   exportAssignment(goal: AssignmentGoal): Promise<void>;
   loadAssignment(file: File): Promise<void>;
   clearAssignment(): void;
+  filterHistory(change: HistoryChange): void;
+  exportCsv(): Promise<void>;
 }
 
 /** What a teacher sets for a new assignment; its identifier and tempo come with the export. */
@@ -137,6 +141,7 @@ export interface AppContext extends AppOperations {
   readonly listening: ListeningState;
   readonly tuner: TunerState;
   readonly coach: CoachState;
+  readonly historyFilter: HistoryFilter;
   readonly studio: Studio;
   /** The desktop shell's bridge is in the page. */
   readonly desktop: boolean;

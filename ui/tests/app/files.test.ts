@@ -1,7 +1,10 @@
 // The pattern's click saved from the application: the file named by its format, the bytes of the
-// current pattern, and a failed export shown by the guard with nothing saved.
+// current pattern, and a failed export shown by the guard with nothing saved; the History tab's
+// sessions as a CSV table.
 import { describe, expect, test, vi } from "vitest";
 import { exportMidi } from "../../src/files/patternExport";
+import { localDay } from "../../src/practice/record";
+import { session } from "../history/historyFixtures";
 import { testApplication } from "./testApplication";
 
 describe("click export", () => {
@@ -25,5 +28,23 @@ describe("click export", () => {
     expect([window.saved, screen().notice]).toEqual([[], "Could not complete that action. Check the file or permission."]);
     expect(warn).toHaveBeenCalledWith("Error", "5 min");
     warn.mockRestore();
+  });
+});
+
+describe("history CSV", () => {
+  test("the visible sessions of the filter are saved as report.csv, newest first; an empty selection saves the header", async () => {
+    const { app, window } = testApplication();
+    const today = localDay(new Date());
+    app.dispatch({ type: "history", history: [session(today, { instrument: "Drums", seconds: 40 }), session(today, { seconds: 50, score: null }), session("2020-01-01")] });
+    app.act.filterHistory({ type: "historyInstrument", instrument: "Piano" });
+    await app.act.exportCsv();
+    app.act.filterHistory({ type: "historyInstrument", instrument: "Voice" });
+    await app.act.exportCsv();
+    const header = "day,instrument,seconds,start,bpm,bars,score,mae,jitter,miss,extra,played";
+    expect(window.saved.map(({ name, content }) => [name, content.type])).toEqual([
+      ["report.csv", "text/csv"],
+      ["report.csv", "text/csv"],
+    ]);
+    expect(await Promise.all(window.saved.map(({ content }) => content.text()))).toEqual([`${header}\r\n${today},Piano,50,100,120,30,,12.5,9.25,2,1,60`, header]);
   });
 });

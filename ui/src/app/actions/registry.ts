@@ -17,6 +17,7 @@ import { recordPractice } from "./practice";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 import { adapt, apply, echo, guide } from "./coach";
 import { clearAssignment, exportAssignment, loadAssignment } from "./assignment";
+import { exportCsv, filterHistory } from "./history";
 
 export const appActions: { readonly [N in ActionName]: Action<N> } = {
   patch,
@@ -87,4 +88,6 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   exportAssignment,
   loadAssignment,
   clearAssignment,
+  filterHistory,
+  exportCsv,
 };

@@ -12,6 +12,7 @@ import { SettingsPanel } from "../settings/SettingsPanel";
 import { TunerTab } from "../tuner/TunerTab";
 import { PracticeTab } from "../practice/PracticeTab";
 import { ReportDialog } from "../practice/ReportDialog";
+import { HistoryTab } from "../history/HistoryTab";
 
 export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   rhythm: RhythmDialog,
@@ -27,6 +28,7 @@ export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
 export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {
   practice: PracticeTab,
   tuner: TunerTab,
+  history: HistoryTab,
 };
 
 /** The rhythm editor shown as a card in the studio layout. */
