@@ -4,12 +4,10 @@ import type { Page } from "playwright-core";
 import { afterEach, beforeEach, expect, test } from "vitest";
 import { fileSession } from "./session";
 
-type Harness = typeof import("./pages/archiveHarness") & typeof import("./pages/backupHarness");
-
 declare global {
   interface Window {
     importModule(path: string): Promise<never>;
-    harness: Harness;
+    harness: typeof import("./pages/archiveHarness");
   }
 }
 
@@ -21,9 +19,8 @@ async function openWindow(): Promise<Page> {
   opened.push(page);
   await page.goto(`${session.baseUrl}e2e/pages/modules.html`);
   await page.evaluate(async () => {
-    const archive = await window.importModule("/e2e/pages/archiveHarness.ts");
-    const files = await window.importModule("/e2e/pages/backupHarness.ts");
-    window.harness = { ...(archive as object), ...(files as object) } as Harness;
+    window.harness = await window.importModule("/e2e/pages/archiveHarness.ts");
+    window.files = await window.importModule("/e2e/pages/backupHarness.ts");
     window.harness.openArchive();
   });
   return page;
@@ -35,7 +32,7 @@ async function emptyWindow(): Promise<Page> {
   await page.evaluate(async () => {
     await window.archive.close();
     await window.harness.clearAll();
-    await window.harness.clearScores();
+    await window.files.clearScores();
     window.harness.openArchive();
   });
   return page;
@@ -53,22 +50,22 @@ afterEach(async () => {
 test("every kind of record, the presets, their media and the look come back from a backup, and a second restore changes nothing", async () => {
   const page = await openWindow();
   const written = await page.evaluate(async () => {
-    await window.harness.fill();
-    const file = await window.harness.backup();
-    return { file, state: JSON.parse(await window.harness.storedState()), bytes: Array.from(new Uint8Array(await window.backupFile.arrayBuffer())) };
+    await window.files.fill();
+    const file = await window.files.backup();
+    return { file, state: JSON.parse(await window.files.storedState()), bytes: Array.from(new Uint8Array(await window.backupFile.arrayBuffer())) };
   });
   expect(written.file.name).toBe("backup.json");
   await page.close();
 
   const fresh = await emptyWindow();
   const result = await fresh.evaluate(async (bytes) => {
-    const { harness } = window;
+    const { harness, files } = window;
     window.backupFile = new Blob([new Uint8Array(bytes)]);
-    await harness.restore();
-    const first = await harness.storedState();
+    await files.restore();
+    const first = await files.storedState();
     const blocks = await harness.storedBlocks();
-    await harness.restore();
-    return { first: JSON.parse(first), same: (await harness.storedState()) === first, blocks, again: await harness.storedBlocks(), kinds: harness.kinds() };
+    await files.restore();
+    return { first: JSON.parse(first), same: (await files.storedState()) === first, blocks, again: await harness.storedBlocks(), kinds: files.kinds() };
   }, written.bytes);
   expect(result.first).toEqual(written.state);
   expect(result.first.records).toEqual([...result.kinds].reverse().map(([, record]) => record));
@@ -79,9 +76,9 @@ test("every kind of record, the presets, their media and the look come back from
 test("damaged backups, pattern and assignment files fail only with the named words and change nothing", async () => {
   const page = await openWindow();
   const report = await page.evaluate(async () => {
-    await window.harness.fill();
-    await window.harness.backup();
-    return window.harness.fuzz(2100, 150);
+    await window.files.fill();
+    await window.files.backup();
+    return window.files.fuzz(2100, 150);
   });
   expect(report.faults).toEqual([]);
   expect(report.cases).toBe(450);

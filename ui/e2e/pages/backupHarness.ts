@@ -18,6 +18,8 @@ import { seededRandom } from "../../tests/seededRandom";
 declare global {
   interface Window {
     backupFile: Blob;
+    /** This module, loaded in the page. */
+    files: typeof import("./backupHarness");
   }
 }
 
@@ -46,9 +48,9 @@ export async function fill(): Promise<void> {
 
 /** Writes the window's backup; keeps its bytes for the restores. */
 export async function backup(): Promise<{ name: string; size: number }> {
-  const { name, bytes } = await writeBackup(window.archive);
-  window.backupFile = new Blob([bytes]);
-  return { name, size: bytes.length };
+  const { name, content } = await writeBackup(window.archive);
+  window.backupFile = content;
+  return { name, size: content.size };
 }
 
 export async function restore(file: Blob = window.backupFile): Promise<void> {
@@ -130,4 +132,23 @@ export async function fuzz(seed: number, count: number): Promise<FuzzReport> {
     }
   }
   return { cases: files.length * count, refused, faults };
+}
+
+/** `count` records, the kinds in turn under new identifiers with 128 offsets each, stored as the archive writes them. */
+export async function fillRecords(count: number): Promise<void> {
+  const made = recordKinds().map(([, record]) => record);
+  const random = seededRandom(count);
+  for (let first = 0; first < count; first += 5000) {
+    const batch = Array.from({ length: Math.min(5000, count - first) }, (_, k) => {
+      const n = first + k;
+      const offsets = Array.from({ length: 128 }, () => Math.round((random() - 0.5) * 600) / 10);
+      return { ...made[n % made.length]!, id: crypto.randomUUID(), at: made[0]!.at - n * 60_000, offsets };
+    });
+    await window.archive.append(batch);
+  }
+}
+
+/** Bytes of the kept backup's JSON text. */
+export async function backupTextBytes(): Promise<number> {
+  return new TextEncoder().encode(JSON.stringify(await readBackup(window.backupFile))).length;
 }

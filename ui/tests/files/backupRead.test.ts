@@ -21,14 +21,14 @@ describe("the written file", () => {
     ["one byte more", "backup.json.gz", jsonOfBytes(8 * MiB) + " "],
     ["8 MiB of two-byte characters and one byte more", "backup.json.gz", jsonOfBytes(8 * MiB, "é") + " "],
   ])("%s is written as %s and reads back as the same object", async (_, name, text) => {
-    const file = backupFile(text);
+    const file = backupFile([text.slice(0, 1000), text.slice(1000)]);
     expect(file.name).toBe(name);
-    expect(file.bytes.length < text.length).toBe(name.endsWith(".gz"));
-    expect(await readBackup(blob(file.bytes))).toEqual(JSON.parse(text));
+    expect(file.content.size < text.length).toBe(name.endsWith(".gz"));
+    expect(await readBackup(file.content)).toEqual(JSON.parse(text));
   });
 
   test("a text above 256 MiB fails with backup size", () => {
-    expect(() => backupFile(`"${"x".repeat(256 * MiB - 1)}"`)).toThrow(new Error("backup size"));
+    expect(() => backupFile(["[", `"${"x".repeat(256 * MiB - 2)}"`, "]"])).toThrow(new Error("backup size"));
   });
 });
 

@@ -27,8 +27,8 @@ export const backup = action({
   does: 'Saves every practice record, the presets with their media and the looks as "backup.json", or gzip-compressed as "backup.json.gz" above 8 MiB.',
   perform: (app) =>
     app.act.guard(async () => {
-      const { name, bytes } = await writeBackup(app.archive);
-      await app.effects.saveDocument(name, new Blob([bytes], { type: name.endsWith(".gz") ? "application/gzip" : "application/json" }));
+      const { name, content } = await writeBackup(app.archive);
+      await app.effects.saveDocument(name, content);
     }),
 });
 
