@@ -93,6 +93,10 @@ export interface AppOperations {
   loadSample(index: number): Promise<void>;
   clearScore(): void;
   exportClick(format: ClickFormat, bars: number): Promise<void>;
+  backup(): Promise<void>;
+  restore(file: Blob): Promise<void>;
+  exportPattern(): Promise<void>;
+  importPattern(file: Blob): Promise<void>;
   guide(plan: RoutinePlan): Promise<boolean>;
   echo(kind: CatalogueKind, index: number): Promise<boolean>;
   apply(pattern: Pattern, task?: Assignment): Promise<boolean>;

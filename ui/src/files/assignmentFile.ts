@@ -27,7 +27,7 @@ function checkFits(task: Assignment, pattern: Pattern): void {
   const fits =
     task.bpm === pattern.bpm &&
     (firstRow === undefined || firstRow[1] === task.bpm) &&
-    (pattern.score === null || task.bars <= pattern.score.order.length);
+    (!pattern.score || task.bars <= pattern.score.order.length);
   if (!fits) throw new Error("tempo or duration");
 }
 

@@ -3,6 +3,7 @@ import { INSTRUMENTS } from "../model/instruments";
 import { roundTempo, validatePattern, type Pattern } from "../model/pattern";
 import { FAULT_KINDS } from "./coach";
 import { checkGuidedFields } from "./guidedRecordCheck";
+import { checkMotion } from "./motionCheck";
 import { stepLevel } from "./target";
 
 type Fields = Record<string, unknown>;
@@ -102,6 +103,7 @@ export function checkRecord(value: unknown): void {
   const ungraded = value["ungraded"];
   if (ungraded !== undefined && !(value["score"] === null && (ungraded === "check" || ungraded === "incomplete"))) fail("ungraded");
   checkGuidedFields(value);
+  if (value["motion"] !== undefined) checkMotion(value["motion"]);
   const offsets = value["offsets"];
   const score = value["score"];
   const ok =

@@ -87,6 +87,12 @@ describe("writing and reading an assignment", () => {
     await expect(readAssignment(JSON.stringify(edit(file)))).rejects.toThrow(new Error(word));
   });
 
+  test("a pattern without a score field reads as one without a score", async () => {
+    const file = JSON.parse(await writeAssignment(task, defaultPattern())) as { pattern: Record<string, unknown> };
+    delete file.pattern["score"];
+    expect((await readAssignment(JSON.stringify(file))).pattern.score).toBeNull();
+  });
+
   test("text that is no JSON fails as JSON", async () => {
     await expect(readAssignment("{")).rejects.toThrow(SyntaxError);
   });

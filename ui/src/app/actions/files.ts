@@ -1,6 +1,15 @@
-// Files made from the application's state and saved through the document export.
+// Files made from the application's state and saved through the document export, and the files
+// the user brings back: backups, pattern files.
+import { checkBackup } from "../../files/backupCheck";
+import { readBackup } from "../../files/backupRead";
+import { writeBackup } from "../../files/backupWrite";
+import { maxExchangeFileBytes } from "../../files/fileLimits";
+import { readPatternFile, writePatternFile } from "../../files/patternFile";
 import { exportMidi, exportWav } from "../../files/patternExport";
 import { action } from "../action";
+
+/** Shown when a restore has merged everything. */
+const restoredNotice = "✓";
 
 export const exportClick = action({
   name: "exportClick",
@@ -11,4 +20,44 @@ export const exportClick = action({
     const wav = await exportWav(pattern, bars, null, { module: await app.effects.engine() });
     return app.effects.saveDocument("click.wav", new Blob([wav], { type: "audio/wav" }));
   },
+});
+
+export const backup = action({
+  name: "backup",
+  does: 'Saves every practice record, the presets with their media and the looks as "backup.json", or gzip-compressed as "backup.json.gz" above 8 MiB.',
+  perform: (app) =>
+    app.act.guard(async () => {
+      const { name, content } = await writeBackup(app.archive);
+      await app.effects.saveDocument(name, content);
+    }),
+});
+
+export const restore = action({
+  name: "restore",
+  does: "Merges a backup file into the history, presets and looks once every part of it has passed its checks; nothing changes on any failure.",
+  perform: (app, file) =>
+    app.act.guard(async () => {
+      await app.archive.restore(await checkBackup(await readBackup(file)));
+      app.act.notice(restoredNotice);
+    }),
+});
+
+export const exportPattern = action({
+  name: "exportPattern",
+  does: 'Saves the current pattern with its own click and score as "pattern.veltano".',
+  perform: (app) =>
+    app.act.guard(async () => {
+      const text = await writePatternFile(app.state().patterns.pattern);
+      await app.effects.saveDocument("pattern.veltano", new Blob([text], { type: "application/json" }));
+    }),
+});
+
+export const importPattern = action({
+  name: "importPattern",
+  does: "Replaces the current pattern, volume and mute included, with a pattern file's; a file above 15,000,000 bytes is refused unread.",
+  perform: (app, file) =>
+    app.act.guard(async () => {
+      if (file.size > maxExchangeFileBytes) throw new Error("file");
+      app.act.patch(await readPatternFile(await file.text()));
+    }),
 });

@@ -1,6 +1,6 @@
 // Every registered action, by name: the buttons, the window keys and the tests all go through here.
 import type { Action, ActionName } from "../action";
-import { exportClick } from "./files";
+import { backup, exportClick, exportPattern, importPattern, restore } from "./files";
 import { edit, faster, patch, setTempo, slower, tap, undo } from "./pattern";
 import { applyReading } from "./photo";
 import { guard, closeDialog, leaveStage, lock, modal, notice, pendulum, setTab, setView, setZoom, stageEscape, takeNoticeOffer, toggleLock } from "./screen";
@@ -81,6 +81,10 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   loadSample,
   clearScore,
   exportClick,
+  backup,
+  restore,
+  exportPattern,
+  importPattern,
   guide,
   echo,
   apply,

@@ -6,6 +6,7 @@ import type { TextKey, Texts } from "../texts";
 import { THEMES } from "../../model/themes";
 import { LAYOUTS, type Layout } from "../metro/layouts";
 import { ChoiceField } from "../fields/choiceField";
+import { BackupSection, type BackupActions } from "./BackupSection";
 import { CalibrationSection, type CalibrationSectionProps } from "./CalibrationSection";
 import { LanguageMenu } from "./LanguageMenu";
 import { MidiSection, type MidiSectionProps } from "./MidiSection";
@@ -27,6 +28,7 @@ export interface SettingsDialogProps {
   readonly calibration: Omit<CalibrationSectionProps, "texts" | "headphones">;
   /** The MIDI section, where the page has MIDI ports at all. */
   readonly midi: Omit<MidiSectionProps, "texts"> | null;
+  readonly files: BackupActions;
 }
 
 // A refused change leaves the record, so the control is put back to what the record says.
@@ -94,6 +96,8 @@ export function SettingsDialog(props: SettingsDialogProps) {
       <Switch label={texts.vibrate} checked={settings.vibrate} onChange={(vibrate) => setSettings({ vibrate })} />
       <CalibrationSection texts={texts} headphones={settings.headphones} {...props.calibration} />
       {props.midi && <MidiSection texts={texts} {...props.midi} />}
+
+      <BackupSection texts={texts} actions={props.files} />
 
       {props.outputPath !== null && <p class="settings-output">{props.outputPath}</p>}
 

@@ -26,6 +26,7 @@ export function SettingsPanel() {
       setLayout={setLayout}
       outputPath={outputPath}
       support={app}
+      files={app}
       calibration={{
         measured: app.listening.measured,
         busy: playing || app.practice.pairing || app.practice.preparing,

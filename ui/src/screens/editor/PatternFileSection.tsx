@@ -1,0 +1,26 @@
+// The editor's pattern files: a file brought in replaces the pattern, and the pattern is saved as one.
+import { useApp } from "../appContext";
+
+const ACCEPTED = ".veltano,.json";
+
+export function PatternFileSection() {
+  const app = useApp();
+  const { t } = app;
+  const choose = (event: Event) => {
+    const input = event.currentTarget as HTMLInputElement;
+    const file = input.files?.[0];
+    input.value = "";
+    if (file) void app.importPattern(file);
+  };
+  return (
+    <section class="pattern-file" aria-label={t.file}>
+      <label class="file-button">
+        <span>{t.file}</span>
+        <input type="file" accept={ACCEPTED} onChange={choose} />
+      </label>
+      <button type="button" onClick={() => void app.exportPattern()}>
+        .veltano
+      </button>
+    </section>
+  );
+}
