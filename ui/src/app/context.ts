@@ -3,6 +3,7 @@
 import type { StartOptions, Studio } from "../audio/studio";
 import type { Pattern, Track } from "../model/pattern";
 import type { SessionResult } from "../practice/segment";
+import type { SessionRecord } from "../practice/record";
 import type { PatchResult } from "../model/patternState";
 import type { ReadMeter } from "../lens/markingChange";
 import type { Preset } from "../storage/presets";
@@ -94,7 +95,13 @@ export interface AppOperations {
   echo(kind: CatalogueKind, index: number): Promise<boolean>;
   apply(pattern: Pattern): Promise<boolean>;
   adapt(bpm: number): void;
+  openReport(report: { readonly id: string }): Promise<void>;
+  exportReport(report: { readonly id: string; readonly format: ReportFormat }): Promise<void>;
+  exportPeriod(period: { readonly records: readonly SessionRecord[]; readonly days: readonly string[] | null }): Promise<void>;
 }
+
+/** A record's report as a picture or as a one-page PDF. */
+export type ReportFormat = "png" | "pdf";
 
 /** How a run or setlist item ended, for its record. */
 export interface PracticeEnding {

@@ -16,6 +16,7 @@ import { gradeTap, start, stop, transport } from "./transport";
 import { recordPractice } from "./practice";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 import { adapt, apply, echo, guide } from "./coach";
+import { exportPeriod, exportReport, openReport } from "./reports";
 
 export const appActions: { readonly [N in ActionName]: Action<N> } = {
   patch,
@@ -83,4 +84,7 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   echo,
   apply,
   adapt,
+  openReport,
+  exportReport,
+  exportPeriod,
 };
