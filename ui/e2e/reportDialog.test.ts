@@ -138,7 +138,7 @@ test("the report is free of serious accessibility faults in every theme; screens
     if (found.length > 0) faults[theme] = found;
   }
   expect(faults).toEqual({});
-  for (const theme of ["Ivory", "Night", "Neon", "Lemon"]) {
+  for (const theme of ["Ivory", "Night", "Neon", "Lemon"] as const) {
     await page.evaluate((theme) => window.app.setSettings({ theme }), theme);
     for (const [width, height] of [
       [375, 600],
