@@ -126,6 +126,26 @@ test('"PNG" and "PDF" download the report as Veltano-practice.png and Veltano-pr
   await page.close();
 });
 
+test.each([
+  ["PNG", "the picture cannot be encoded", "(callback) => callback(null)"],
+  ["PDF", "the browser encodes PNG where JPEG was asked", "function (callback) { return original.call(this, callback, 'image/png'); }"],
+])('"%s" when %s: the general error text, the word "image" in the console, no file', async (button, _, encoder) => {
+  const page = await openFrame(session);
+  await showRun(page, {});
+  const warnings: string[] = [];
+  page.on("console", (message) => void (message.type() === "warning" && warnings.push(message.text())));
+  let downloads = 0;
+  page.on("download", () => void (downloads += 1));
+  await page.evaluate((encoder) => {
+    const original = HTMLCanvasElement.prototype.toBlob;
+    HTMLCanvasElement.prototype.toBlob = new Function("original", `return ${encoder};`)(original);
+  }, encoder);
+  await page.click(`${REPORT} .report-actions button:text-is('${button}')`);
+  await expect.poll(() => page.locator(".dialog-alert").textContent()).toBe("Could not complete that action. Check the file or permission.");
+  expect([warnings, downloads]).toEqual([["Error image"], 0]);
+  await page.close();
+});
+
 test("the report is free of serious accessibility faults in every theme; screenshots at two sizes", async () => {
   const page = await openFrame(session);
   const drill = { ...defaultPattern(), bpm: 90, mode: "challenge" as const, end: 8, count: 1, div: 2 };
