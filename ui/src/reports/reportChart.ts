@@ -48,7 +48,7 @@ function slots(n: number) {
 
 const largest = (values: readonly number[]) => Math.max(1, ...values.map(Math.abs));
 
-export function timeText(seconds: number): string {
+function bucketTime(seconds: number): string {
   return seconds >= 60 ? `${Math.floor(seconds / 60)}m` : `${seconds}s`;
 }
 
@@ -63,7 +63,7 @@ export function periodChart(report: PeriodReport): Chart {
     if (seconds !== 0) bars.push({ x: centre(i) - width / 2, y: periodAxis, width, height, late: false });
     if (sum.length < everyLabel || i % labelStep === 0 || i === sum.length - 1) {
       const date = (days[i] ?? "").slice(-5).replace(/-/g, "/");
-      labels.push({ x: centre(i), date, time: timeText(seconds), timeY: periodAxis + height - 8 });
+      labels.push({ x: centre(i), date, time: bucketTime(seconds), timeY: periodAxis + height - 8 });
     }
   });
   return { axis: periodAxis, bars, labels };
