@@ -2,6 +2,7 @@
 // the day chart, the looks at two sizes in two themes with the accessibility audit, and the charts'
 // contrast in every theme.
 import { mkdirSync } from "node:fs";
+import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { beforeAll, expect, test } from "vitest";
@@ -128,6 +129,22 @@ test("seven days with time on two days draw two bars, a bar press selects its da
   expect(await page.textContent(".history-metrics")).toContain("13m 0s");
   await chart.locator(`button[aria-label^='${day}']`).click();
   await page.waitForFunction(() => document.querySelector("#history-list-title")?.textContent === "Recent sessions");
+  await page.close();
+});
+
+test("an entry opens its own report, and \"PDF\" saves the selected day's report", async () => {
+  const page = await historyTab();
+  const day = localDay(daysAgo(3));
+  await page.locator(`.history-chart:not(.history-growth) button[aria-label^='${day}']`).click();
+  await page.waitForFunction((day) => document.querySelector("#history-list-title")?.textContent === day, day);
+  const [file] = await Promise.all([page.waitForEvent("download"), page.click(".history-exports button:text-is('PDF')")]);
+  expect(file.suggestedFilename()).toBe("Veltano-practice.pdf");
+  expect((await readFile(await file.path())).subarray(0, 8).toString()).toBe("%PDF-1.4");
+  // The newest Guitar session of that day: 60 s, 112 BPM, scored 92 → "A".
+  await page.click(".history-entry >> nth=0");
+  await page.waitForSelector(".practice-result .report-grade");
+  expect(await page.textContent(".practice-result .practice-score")).toBe("92%A");
+  expect(await page.textContent(".practice-result .report-run")).toBe("Guitar · 100 → 112 BPM · 60s");
   await page.close();
 });
 

@@ -1,5 +1,5 @@
-// A graded run in the real application in Chromium: its result dialog with the score, the counts
-// and the balance, closed by its own control, and its record in the history; and the error text a
+// A graded run in the real application in Chromium: its report dialog with the score, the counts
+// and the timing, closed by its own control, and its record in the history; and the error text a
 // platform's record store raises.
 import { expect, test } from "vitest";
 import { fileSession } from "./session";
@@ -33,11 +33,11 @@ test("stopping a tapped run shows its result; its close control closes it and th
   expect(await page.locator("#dialog-title").textContent()).toBe("Practice report");
   const shown = await page.evaluate(() => window.app.practice.result);
   // Beats that came after the last tap, before the stop, are missed.
-  expect(await page.locator(".practice-score strong").textContent()).toBe(String(shown?.score));
+  expect(await page.locator(".practice-score strong").textContent()).toBe(`${shown?.score}%`);
   expect(shown?.played).toBeGreaterThanOrEqual(6);
-  expect(await page.locator(".practice-balance").textContent()).toBe("On time · +20 ms");
+  expect(await page.locator(".report-timing").textContent()).toBe("MAE 20.0 ms · σ 0.0 ms");
   const counts = await page.locator(".practice-counts div").allTextContents();
-  expect(counts).toEqual([`On time${shown?.played}`, "Early0", "Late0", `Missed${shown?.miss}`, "Extra0"]);
+  expect(counts).toEqual(["Early0", `On time${shown?.played}`, "Late0", `Missed${shown?.miss}`, "Extra0", `Combo${shown?.best}`]);
   await page.screenshot({ path: "/tmp/practice-result.png" });
   await close.click();
   await page.waitForFunction(() => window.app.screen.dialog === null);

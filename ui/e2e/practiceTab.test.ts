@@ -88,6 +88,11 @@ test("custom intervals run through the web host: one record per repetition and t
   ]);
   expect(records.every((record) => record.score !== null && record.played > 0)).toBe(true);
   expect(await page.textContent(".summary-state")).toBe("✓ Done");
+  // A row opens its part's report.
+  await page.click(".routine-summary li:first-child button");
+  await page.waitForSelector("dialog[open].practice-result");
+  expect(await page.evaluate(() => window.app.practice.result?.id)).toBe(records[1]?.id);
+  expect(await page.textContent(".practice-result p.report-part")).toBe("Repetitions 1 / 2");
   await page.close();
 });
 

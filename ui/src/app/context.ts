@@ -3,6 +3,7 @@
 import type { StartOptions, Studio } from "../audio/studio";
 import type { Pattern, Track } from "../model/pattern";
 import type { SessionResult } from "../practice/segment";
+import type { SessionRecord } from "../practice/record";
 import type { PatchResult } from "../model/patternState";
 import type { ReadMeter } from "../lens/markingChange";
 import type { Preset } from "../storage/presets";
@@ -106,10 +107,16 @@ export interface AppOperations {
   clearAssignment(): void;
   filterHistory(change: HistoryChange): void;
   exportCsv(): Promise<void>;
+  openReport(report: { readonly id: string }): Promise<void>;
+  exportReport(report: { readonly id: string; readonly format: ReportFormat }): Promise<void>;
+  exportPeriod(period: { readonly records: readonly SessionRecord[]; readonly days: readonly string[] | null }): Promise<void>;
 }
 
 /** What a teacher sets for a new assignment; its identifier and tempo come with the export. */
 export type AssignmentGoal = Pick<Assignment, "title" | "bars" | "goal">;
+
+/** A record's report as a picture or as a one-page PDF. */
+export type ReportFormat = "png" | "pdf";
 
 /** How a run or setlist item ended, for its record. */
 export interface PracticeEnding {

@@ -1,6 +1,7 @@
 // What a practice record carries when it came from a routine part, a play-back exercise or an
 // assignment, beside the fields every record has.
 import type { CatalogueKind } from "../model/catalogue";
+import type { MotionCounts } from "./motionCounts";
 import type { SessionRecord } from "./record";
 
 export type RoutineKind = "warmUp" | "mainSet" | "pauseTime" | "recap" | "repetition";
@@ -49,6 +50,7 @@ export interface GuidedRecord extends SessionRecord {
   readonly routine?: RoutineInfo;
   readonly echo?: EchoInfo;
   readonly task?: TaskInfo;
+  readonly motion?: MotionCounts;
 }
 
 /** A goal met: something was played and the score reached it. */

@@ -18,6 +18,7 @@ import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
 import { adapt, apply, echo, guide } from "./coach";
 import { clearAssignment, exportAssignment, loadAssignment } from "./assignment";
 import { exportCsv, filterHistory } from "./history";
+import { exportPeriod, exportReport, openReport } from "./reports";
 
 export const appActions: { readonly [N in ActionName]: Action<N> } = {
   patch,
@@ -94,4 +95,7 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   clearAssignment,
   filterHistory,
   exportCsv,
+  openReport,
+  exportReport,
+  exportPeriod,
 };

@@ -1,4 +1,4 @@
-// The list of the visible sessions: its heading with the CSV export, the range shown, the pages
+// The list of the visible sessions: its heading with the PDF and CSV exports, the range shown, the pages
 // and the entries; a new page brings the heading into view.
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { entryLine } from "../../history/entryLine";
@@ -6,9 +6,10 @@ import type { HistoryFilter } from "../../history/historyFilter";
 import { listPage } from "../../history/paging";
 import type { GuidedRecord } from "../../practice/guidedRecord";
 import { useApp } from "../appContext";
-import { openEntry } from "./openEntry";
+import { PeriodPdfButton } from "./PeriodPdfButton";
 
-export function HistoryList({ visible, filter }: { visible: readonly GuidedRecord[]; filter: HistoryFilter }) {
+/** `days`: what the period PDF covers — the selected day alone, the period's days, or null for all dates. */
+export function HistoryList({ visible, filter, days }: { visible: readonly GuidedRecord[]; filter: HistoryFilter; days: readonly string[] | null }) {
   const app = useApp();
   const { t, presets } = app;
   const heading = useRef<HTMLHeadingElement>(null);
@@ -27,9 +28,12 @@ export function HistoryList({ visible, filter }: { visible: readonly GuidedRecor
         <h2 id="history-list-title" ref={heading}>
           {title}
         </h2>
-        <button type="button" class="button" onClick={() => void app.guard(() => app.exportCsv())}>
-          CSV
-        </button>
+        <div class="history-exports">
+          <PeriodPdfButton records={visible} days={days} />
+          <button type="button" class="button" onClick={() => void app.guard(() => app.exportCsv())}>
+            CSV
+          </button>
+        </div>
       </div>
       {visible.length === 0 ? (
         <p class="practice-quiet">{t.empty}</p>
@@ -67,7 +71,7 @@ export function HistoryList({ visible, filter }: { visible: readonly GuidedRecor
               const line = entryLine(record, period, presets, t);
               return (
                 <li key={record.id}>
-                  <button type="button" class="history-entry" onClick={() => openEntry(app, record)}>
+                  <button type="button" class="history-entry" onClick={() => void app.openReport({ id: record.id })}>
                     <span class="history-when">{line.when}</span>
                     <span class="history-label">{line.label}</span>
                     <span class="history-tempo">{line.tempo}</span>

@@ -59,7 +59,7 @@ export function HistoryTab() {
       {period ? <DayBarChart days={bars} selected={filter.day} name={t.time} /> : null}
       {period ? <GoalCard lines={goalLines(selection.list, selection.days, filter.instrument, settings, t)} selected={filter.day} /> : null}
       <AchievementsSection tracks={achievements(records)} />
-      <HistoryList visible={selection.visible} filter={filter} />
+      <HistoryList visible={selection.visible} filter={filter} days={filter.day !== "" ? [filter.day] : period ? selection.days : null} />
     </div>
   );
 }

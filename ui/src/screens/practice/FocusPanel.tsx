@@ -1,5 +1,6 @@
 // The last session's focus: why it went unscored, how the earlier focus is going with the way back
 // to its tempo, or the weakest place with a drill for it.
+import type { Pattern } from "../../model/pattern";
 import type { GuidedRecord } from "../../practice/guidedRecord";
 import { useApp } from "../appContext";
 import { RhythmGrid } from "./RhythmGrid";
@@ -7,9 +8,11 @@ import { positionLabel } from "./timeText";
 
 const drillBars = 8;
 
-export function FocusPanel({ record }: { record: GuidedRecord }) {
+/** `apply` plays the drill or the reprise; the report dialog closes itself first. */
+export function FocusPanel({ record, apply }: { record: GuidedRecord; apply?: (pattern: Pattern) => void }) {
   const app = useApp();
   const { t } = app;
+  const play = apply ?? ((pattern: Pattern) => void app.apply(pattern));
   const busy = app.screen.run || app.screen.starting;
   if (record.ungraded) return <p class="focus-panel practice-quiet">{record.ungraded === "check" ? t.check : t.incomplete}</p>;
   const { focus, drill, comparison, reprise } = record;
@@ -25,7 +28,7 @@ export function FocusPanel({ record }: { record: GuidedRecord }) {
             {t.center} ±25 ms · {comparison.clean}/{comparison.total} → {comparison.now}/{comparison.attempts}
           </p>
           {reprise ? (
-            <button type="button" class="button" disabled={busy} onClick={() => void app.apply(reprise)}>
+            <button type="button" class="button" disabled={busy} onClick={() => play(reprise)}>
               {t.reprise} · {reprise.bpm} BPM
             </button>
           ) : null}
@@ -43,7 +46,7 @@ export function FocusPanel({ record }: { record: GuidedRecord }) {
             {focus.ms !== 0 ? ` ${focus.ms > 0 ? "+" : ""}${focus.ms} ms` : ""} · × {focus.count} / {focus.total}
           </p>
           {drill.div > 1 ? <p class="practice-quiet">{t.countNote}</p> : null}
-          <button type="button" class="button" disabled={busy} onClick={() => void app.apply(drill)}>
+          <button type="button" class="button" disabled={busy} onClick={() => play(drill)}>
             {t.repeatBar} · {record.weakBar + 1} · {drill.bpm} BPM × {drillBars}
           </button>
         </>

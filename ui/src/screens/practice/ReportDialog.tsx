@@ -1,8 +1,10 @@
-// The practice report: a routine's summary after a routine, else the report of the last run.
+// The practice report: a routine's summary after a routine, else the report of the record shown.
 import { useApp } from "../appContext";
-import { PracticeResult } from "./PracticeResult";
+import { RecordReport } from "./RecordReport";
 import { RoutineSummary } from "./RoutineSummary";
 
 export function ReportDialog() {
-  return useApp().coach.summary ? <RoutineSummary /> : <PracticeResult />;
+  const { coach, practice } = useApp();
+  if (coach.summary) return <RoutineSummary />;
+  return practice.result ? <RecordReport record={practice.result} /> : null;
 }

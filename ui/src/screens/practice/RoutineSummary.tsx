@@ -1,9 +1,10 @@
-// The end of a routine: done or stopped early, the playing time, and each part's result.
+// The end of a routine: done or stopped early, the playing time, and each part's result, which
+// opens that part's report.
 import { useApp } from "../appContext";
 import { clockText } from "./timeText";
 
 export function RoutineSummary() {
-  const { t, coach } = useApp();
+  const { t, coach, openReport } = useApp();
   const rows = coach.summary ?? [];
   const last = rows[rows.length - 1];
   const done = last?.routine?.finished === true;
@@ -21,12 +22,14 @@ export function RoutineSummary() {
           if (kind === "repetition") repetitions += 1;
           return (
             <li key={row.id}>
-              <span>
-                {kind === "repetition" ? `${t.repetition} ${repetitions}` : t[kind]}
-                {row.routine?.full ? "" : ` · ${t.interrupted}`}
-              </span>
-              <span class="practice-quiet">{row.bpm} BPM</span>
-              <span>{row.score !== null ? `${row.score}%` : clockText(row.seconds)}</span>
+              <button type="button" class="summary-row" onClick={() => void openReport({ id: row.id })}>
+                <span>
+                  {kind === "repetition" ? `${t.repetition} ${repetitions}` : t[kind]}
+                  {row.routine?.full ? "" : ` · ${t.interrupted}`}
+                </span>
+                <span class="practice-quiet">{row.bpm} BPM</span>
+                <span>{row.score !== null ? `${row.score}%` : clockText(row.seconds)}</span>
+              </button>
             </li>
           );
         })}
