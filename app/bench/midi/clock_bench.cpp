@@ -211,7 +211,7 @@ void input_latency(Service& service, JackPeer& peer) {
   std::vector<double> latencies;
   std::lock_guard lock(mutex);
   for (std::size_t i = 0; i < delivered.size() && before + i < sent.size(); ++i) {
-    latencies.push_back(delivered[i] - double(sent[before + i].micros) / 1000);
+    latencies.push_back(delivered[i] - double(sent[before + i].handled) / 1000);
   }
   if (latencies.empty()) {
     std::printf("input: nothing arrived\n");
@@ -219,7 +219,7 @@ void input_latency(Service& service, JackPeer& peer) {
   }
   std::sort(latencies.begin(), latencies.end());
   const auto at = [&](double share) { return latencies[std::min(latencies.size() - 1, std::size_t(share * double(latencies.size())))]; };
-  std::printf("input: %zu of %d note-ons on the events channel; from the sending cycle to delivery (server clock) median %.3f ms, 95%% %.3f ms, max %.3f ms\n",
+  std::printf("input: %zu of %d note-ons on the events channel; from the sending process cycle to delivery (monotonic clock) median %.3f ms, 95%% %.3f ms, max %.3f ms\n",
               latencies.size(), kNotes, at(0.5), at(0.95), latencies.back());
 }
 
