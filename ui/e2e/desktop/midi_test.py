@@ -191,7 +191,7 @@ class MidiInTheApplication(unittest.TestCase):
               f" {page_error:+.2f} ms of a reading's middle, round trip {page_trip:.2f} ms)" if latencies else "no live line update seen",
               file=sys.stderr)
         self.assertEqual([record["played"], record["extra"], len(graded)], [len(PLAYED), 0, len(PLAYED)])
-        errors = sorted(heard - sent for sent, heard in zip(played, graded))
+        errors = sorted(heard - delay for delay, heard in zip(played, graded))
         self.assertLess(abs(errors[len(errors) // 2]), MEDIAN_WITHIN_MS)
         self.click("dialog[open] [data-practice-close]")
 
