@@ -272,19 +272,20 @@ describe("MIDI input", () => {
     expect(kinds(s, "pedal")).toEqual(["stop", "stop", "stop", "next"].map((action) => ({ type: "pedal", action })));
   });
 
-  test("note-ons are notes at their own time on the player clock; transport and program changes are told", async () => {
+  test("note-ons are notes at their own time on the player clock less the output latency, as taps; transport and program changes are told", async () => {
     const s = setup();
     const port = new Port();
     s.studio.listening.attachMidi(access([port]));
     await webRun(s);
     beat(s, 10, 0, 0);
-    // The performance clock reads 5000 ms; a note-on stamped 4900 ms was played 0.1 s ago.
+    // The performance clock reads 5000 ms; a note-on stamped 4900 ms was played 0.1 s ago, against
+    // the click heard 0.025 s after the player clock passed it.
     port.send(4900, 0x93, 60, 100);
     port.send(4950, 0x90, 60, 0);
     port.send(0, 0xfa);
     port.send(0, 0xfc);
     port.send(0, 0xc2, 7);
-    expect(s.graded).toEqual([[expect.closeTo(9.9, 9), "MIDI"]]);
+    expect(s.graded).toEqual([[expect.closeTo(9.9 - 0.025, 9), "MIDI"]]);
     expect(s.updates.filter((u) => u.type === "transport" || u.type === "preset")).toEqual([
       { type: "transport", start: true },
       { type: "transport", start: false },

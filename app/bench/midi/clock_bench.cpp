@@ -1,7 +1,9 @@
 // Not part of the test command. The MIDI clock as external gear sees it while the native player
 // drives it, and the time from another program's note-on to its delivery to the page:
 //   scripts/with-audio-server scripts/with-midi-server build/release/bin/midi_clock_bench [SECONDS]
-// Pulse times are the JACK times of the frames the pulses arrive on (JACK's monotonic clock).
+// Pulse times are the JACK times of the frames the pulses arrive on (JACK's monotonic clock), and
+// when the other program's process thread handled them: on a loaded machine the server's cycles run
+// late and in bursts, and the cycle starts it measures no longer follow the monotonic clock.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -169,16 +171,17 @@ void clock_run(Service& service, std::vector<double>& sends, veltano::playback::
   std::this_thread::sleep_for(200ms);
   service.request({{"action", "close"}, {"id", *session}}, {});
 
-  std::vector<double> pulses;
+  std::vector<double> pulses, handled;
   std::size_t starts = 0, stops = 0;
   const auto got = peer.received();
   for (std::size_t i = before; i < got.size(); ++i) {
     const auto status = got[i].bytes.empty() ? 0 : got[i].bytes[0];
-    if (status == 0xF8) pulses.push_back(double(got[i].micros) / 1000);
+    if (status == 0xF8) pulses.push_back(double(got[i].micros) / 1000), handled.push_back(double(got[i].handled) / 1000);
     starts += status == 0xFA, stops += status == 0xFC;
   }
   std::printf("clock %5.0f bpm over %3d s, %zu start, %zu stop:\n", bpm, seconds, starts, stops);
   report("  at the other program, JACK cycle times", pulses, bpm);
+  report("  as the other program handled them      ", handled, bpm);
   report("  handed to the port, monotonic clock  ", std::vector<double>(sends.begin() + std::ptrdiff_t(sent_before), sends.end()), bpm);
   std::printf("  longest look at the port list by the device watch: %.3f ms\n", TimedPorts::longest_poll.exchange(0));
   steps.print();
@@ -211,7 +214,7 @@ void input_latency(Service& service, JackPeer& peer) {
   std::vector<double> latencies;
   std::lock_guard lock(mutex);
   for (std::size_t i = 0; i < delivered.size() && before + i < sent.size(); ++i) {
-    latencies.push_back(delivered[i] - double(sent[before + i].micros) / 1000);
+    latencies.push_back(delivered[i] - double(sent[before + i].handled) / 1000);
   }
   if (latencies.empty()) {
     std::printf("input: nothing arrived\n");
@@ -219,7 +222,7 @@ void input_latency(Service& service, JackPeer& peer) {
   }
   std::sort(latencies.begin(), latencies.end());
   const auto at = [&](double share) { return latencies[std::min(latencies.size() - 1, std::size_t(share * double(latencies.size())))]; };
-  std::printf("input: %zu of %d note-ons on the events channel; from the sending cycle to delivery (server clock) median %.3f ms, 95%% %.3f ms, max %.3f ms\n",
+  std::printf("input: %zu of %d note-ons on the events channel; from the sending process cycle to delivery (monotonic clock) median %.3f ms, 95%% %.3f ms, max %.3f ms\n",
               latencies.size(), kNotes, at(0.5), at(0.95), latencies.back());
 }
 

@@ -2,6 +2,7 @@
 
 #include <jack/midiport.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -19,6 +20,7 @@ struct Record {
   std::uint8_t length;
   std::array<std::uint8_t, kLongest> bytes;
   std::uint64_t micros;
+  std::uint64_t handled;
 };
 
 }  // namespace
@@ -50,6 +52,14 @@ void JackPeer::send(std::vector<std::uint8_t> bytes) {
   jack_ringbuffer_write(outgoing_, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+bool JackPeer::follow(const std::vector<std::uint32_t>& delays_micros) {
+  const std::size_t asked = follow_asked_.load(std::memory_order_relaxed);
+  if (asked + delays_micros.size() > kFollowed) return false;
+  std::copy(delays_micros.begin(), delays_micros.end(), delays_.begin() + std::ptrdiff_t(asked));
+  follow_asked_.store(asked + delays_micros.size(), std::memory_order_release);
+  return true;
+}
+
 // Stopped meanwhile, so the process thread never sees the port half gone.
 void JackPeer::unplug_output() {
   jack_deactivate(client_);
@@ -67,9 +77,10 @@ int JackPeer::process(jack_nframes_t frames, void* self) {
   float period = 0;
   jack_get_cycle_times(peer.client_, &start_frame, &start, &next, &period);
   const double micros_per_frame = 1e6 / jack_get_sample_rate(peer.client_);
+  const jack_time_t handled = jack_get_time();
   const auto record = [&](std::uint8_t direction, const std::uint8_t* bytes, std::size_t length, jack_nframes_t offset) {
     Record r{direction, static_cast<std::uint8_t>(std::min(length, kLongest)), {},
-             start + static_cast<std::uint64_t>(offset * micros_per_frame)};
+             start + static_cast<std::uint64_t>(offset * micros_per_frame), handled};
     std::memcpy(r.bytes.data(), bytes, r.length);
     jack_ringbuffer_write(peer.records_, reinterpret_cast<const char*>(&r), sizeof r);
   };
@@ -77,7 +88,15 @@ int JackPeer::process(jack_nframes_t frames, void* self) {
   const jack_nframes_t count = jack_midi_get_event_count(in);
   for (jack_nframes_t i = 0; i < count; ++i) {
     jack_midi_event_t event;
-    if (jack_midi_event_get(&event, in, i) == 0) record(0, event.buffer, event.size, event.time);
+    if (jack_midi_event_get(&event, in, i) != 0) continue;
+    record(0, event.buffer, event.size, event.time);
+    if (event.size != 1) continue;
+    if (event.buffer[0] == 0xFA) peer.pulses_ = 0;
+    if (event.buffer[0] != 0xF8) continue;
+    const std::size_t asked = peer.follow_asked_.load(std::memory_order_acquire);
+    if (peer.pulses_++ % 24 == 0 && peer.due_ == 0 && peer.follow_played_ < asked) {
+      peer.due_ = start + static_cast<std::uint64_t>(event.time * micros_per_frame) + peer.delays_[peer.follow_played_];
+    }
   }
   if (peer.output_) {
     void* out = jack_port_get_buffer(peer.output_, frames);
@@ -90,6 +109,15 @@ int JackPeer::process(jack_nframes_t frames, void* self) {
       jack_ringbuffer_read(peer.outgoing_, reinterpret_cast<char*>(message.data()), 1u + length);
       jack_midi_event_write(out, 0, message.data() + 1, length);
       record(1, message.data() + 1, length, 0);
+    }
+    // The followed note on its own frame of the cycle it falls in.
+    if (peer.due_ != 0 && peer.due_ < next) {
+      const auto offset = static_cast<jack_nframes_t>(peer.due_ > start ? double(peer.due_ - start) / micros_per_frame : 0);
+      const std::array<std::uint8_t, 3> note{0x90, 60, 100};
+      jack_midi_event_write(out, std::min(offset, frames - 1), note.data(), note.size());
+      record(1, note.data(), note.size(), std::min(offset, frames - 1));
+      peer.due_ = 0;
+      ++peer.follow_played_;
     }
   }
   return 0;
@@ -108,7 +136,7 @@ void JackPeer::take_records() {
   Record r;
   while (jack_ringbuffer_read_space(records_) >= sizeof r) {
     jack_ringbuffer_read(records_, reinterpret_cast<char*>(&r), sizeof r);
-    PeerMessage message{{r.bytes.begin(), r.bytes.begin() + r.length}, r.micros};
+    PeerMessage message{{r.bytes.begin(), r.bytes.begin() + r.length}, r.micros, r.handled};
     (r.direction == 0 ? received_ : sent_).push_back(std::move(message));
   }
 }

@@ -5,6 +5,8 @@
 #include <jack/jack.h>
 #include <jack/ringbuffer.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,6 +19,9 @@ namespace veltano::testing {
 struct PeerMessage {
   std::vector<std::uint8_t> bytes;
   std::uint64_t micros = 0;  // JACK time of the frame, as the server measured the cycle's start
+  // When this program's process thread handled it, on the same clock. On a loaded machine the
+  // server's cycles run late and in bursts, and this lies far from the cycle's measured start.
+  std::uint64_t handled = 0;
 };
 
 class JackPeer {
@@ -29,6 +34,10 @@ class JackPeer {
 
   // Goes out at the start of the next cycle.
   void send(std::vector<std::uint8_t> bytes);
+  // Plays along with the clock it receives, as a player following it: a note-on the given delay
+  // after each of the next beats (every 24th pulse counted from the last start), one delay a beat.
+  // Returns false when more notes are asked than fit.
+  bool follow(const std::vector<std::uint32_t>& delays_micros);
   // Everything received and sent so far, in order (sent messages carry the time they went out).
   std::vector<PeerMessage> received();
   std::vector<PeerMessage> sent();
@@ -53,6 +62,14 @@ class JackPeer {
   jack_port_t* input_ = nullptr;
   jack_ringbuffer_t* outgoing_ = nullptr;  // [length, bytes…] from the test
   jack_ringbuffer_t* records_ = nullptr;   // [direction, length, bytes…, micros] from the process thread
+  static constexpr std::size_t kFollowed = 64;
+  std::array<std::uint32_t, kFollowed> delays_{};
+  std::atomic<std::size_t> follow_asked_{0};
+  // The process thread's own: notes played so far, pulses since the last start, and when the
+  // coming note is due (0 for none).
+  std::size_t follow_played_ = 0;
+  std::uint64_t pulses_ = 0;
+  std::uint64_t due_ = 0;
   std::string output_name_;
   std::string input_name_;
   std::mutex mutex_;

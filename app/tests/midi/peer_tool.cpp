@@ -1,8 +1,13 @@
 // The JACK peer as a program the desktop tests drive over standard input, one command a line:
 //   send 90 3c 64     sends the bytes (hex) at the next cycle
 //   clock 25 40       sends 25 clock pulses 40 ms apart on the monotonic clock
+//   follow 0 10 40    plays along with the clock received: a note-on 0, 10, 40 ms after each of the
+//                     next three beats
 //   joined            prints "true" once both ports are joined to something (waits up to 5 s)
-//   received          prints every message received so far as JSON: [[status, micros], …]
+//   received          prints every message received so far as JSON: [[status, micros, handled], …]
+//                     (the frame's time, and when the process thread handled it)
+//   sent              the same for every message sent so far, with the time it went out
+//   now               prints the server's clock in microseconds (the system's monotonic clock)
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -10,6 +15,20 @@
 #include <thread>
 
 #include "jack_peer.h"
+
+namespace {
+
+void print(const std::vector<veltano::testing::PeerMessage>& messages) {
+  const char* separator = "";
+  std::cout << "[";
+  for (const auto& message : messages) {
+    std::cout << separator << "[" << unsigned(message.bytes.empty() ? 0 : message.bytes[0]) << "," << message.micros << "," << message.handled << "]";
+    separator = ",";
+  }
+  std::cout << "]" << std::endl;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   veltano::testing::JackPeer peer(argc > 1 ? argv[1] : "veltano-peer");
@@ -35,16 +54,19 @@ int main(int argc, char** argv) {
         peer.send({0xF8});
       }
       std::cout << "sent" << std::endl;
+    } else if (command == "follow") {
+      std::vector<std::uint32_t> delays;
+      unsigned ms = 0;
+      while (words >> ms) delays.push_back(ms * 1000);
+      std::cout << (peer.follow(delays) ? "following" : "too many") << std::endl;
     } else if (command == "joined") {
       std::cout << (peer.wait_connected(true, true, std::chrono::seconds(5)) ? "true" : "false") << std::endl;
     } else if (command == "received") {
-      const char* separator = "";
-      std::cout << "[";
-      for (const auto& message : peer.received()) {
-        std::cout << separator << "[" << unsigned(message.bytes.empty() ? 0 : message.bytes[0]) << "," << message.micros << "]";
-        separator = ",";
-      }
-      std::cout << "]" << std::endl;
+      print(peer.received());
+    } else if (command == "sent") {
+      print(peer.sent());
+    } else if (command == "now") {
+      std::cout << peer.now() << std::endl;
     }
   }
   return 0;

@@ -1,5 +1,7 @@
 // The MIDI clock computed by the page, for runs the native player does not drive: 24 pulses per
 // quarter note from every step, placed on the page's clock and handed to the connection's output.
+import type { Pattern } from "../model/pattern";
+import { beatTiming } from "./listening/beatTiming";
 import type { Beat } from "./studio";
 import type { MidiOutput } from "./studioServices";
 
@@ -58,13 +60,16 @@ export class MidiPulses implements MidiOutput {
     this.phase = 0;
   }
 
-  beat(beat: Beat): void {
+  beat(beat: Beat, playing: Pattern | null = null): void {
     const target = this.target();
     if (!target || this.quiet()) return;
-    const pulses = Math.round(((beat.span * beat.bpm) / 60) * 48) / 2;
+    // Where the map changes the tempo inside the step, each pulse follows the tempo in force up to it.
+    const timing = playing ? beatTiming(playing, beat.bar, beat.beat, beat.bpm) : null;
+    const pulses = timing ? 96 / timing.den : Math.round(((beat.span * beat.bpm) / 60) * 48) / 2;
     if (!(pulses > 0)) return;
     const start = this.clocks.page() + (beat.at - this.clocks.host()) * 1000;
-    for (let k = this.phase; k < pulses; k++) target.send([0xf8], start + (1000 * beat.span * k) / pulses);
+    const offset = (k: number) => 1000 * (timing ? timing.elapsed(k / pulses) : (beat.span * k) / pulses);
+    for (let k = this.phase; k < pulses; k++) target.send([0xf8], start + offset(k));
     this.phase = (this.phase + Math.ceil(pulses) - pulses) % 1;
   }
 }

@@ -413,8 +413,8 @@ export class Studio {
         bpm: event[eventField.bpm] as number,
         index: this.beats++,
       };
-      if (!this.native?.drivesMidi) this.services.midi?.beat(beat);
       const playing = this.program?.[this.song] ?? this.p;
+      if (!this.native?.drivesMidi) this.services.midi?.beat(beat, playing);
       if (playing) {
         this.listening.beat(playing, beat.bar, beat.beat, beat.at, beat.span, beat.bpm);
         const trainer = this.backing ? null : this.adaptive;

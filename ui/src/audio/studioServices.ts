@@ -1,6 +1,7 @@
 // The one seam where the practice side plugs into the audio controller: the MIDI clock output and
 // the user's own clicks. The application plugs in neither yet; without them, playback runs on the
 // built-in click alone.
+import type { Pattern } from "../model/pattern";
 import type { Beat } from "./studio";
 
 /** The MIDI clock output, as far as playback drives it. */
@@ -9,7 +10,8 @@ export interface MidiOutput {
   readonly session: number | null;
   send(status: number): void;
   clear(): void;
-  beat(beat: Beat): void;
+  /** A step of `playing`, whose map may change the tempo inside it. */
+  beat(beat: Beat, playing: Pattern | null): void;
   /** The next song of a program begins: its pulses count from its own start. */
   song(): void;
 }

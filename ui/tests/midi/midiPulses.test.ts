@@ -1,6 +1,7 @@
 import { expect, test } from "vitest";
 import { MidiPulses, type PulseTarget } from "../../src/audio/midiPulses";
 import type { Beat } from "../../src/audio/studio";
+import { defaultPattern, type Pattern } from "../../src/model/pattern";
 
 class Recorder implements PulseTarget {
   readonly session = 9;
@@ -44,6 +45,21 @@ test("half pulses carry into the next step", () => {
   generator.beat(beat(2 + span, span, 120));
   expect(target.pulses).toHaveLength(49);
   expect((target.pulses[25] ?? 0) - 1000 - span * 1000).toBeCloseTo(span * 1000 / 24.5 / 2, 6);
+});
+
+test("a tempo change inside a step moves the pulses after it, and the next step goes on from where it leaves them", () => {
+  // 60 bpm until the middle of beat 0 of bar 0, 120 bpm after it: the first half of the beat
+  // lasts 0.5 s, the second 0.25 s.
+  const mapped: Pattern = { ...defaultPattern(), map: [[0, 60, 4, 4, [[0.5, 120]]]] };
+  const { target, generator } = pulses();
+  generator.beat({ at: 2, bar: 0, beat: 0, span: 0.75, bpm: 60, index: 0 }, mapped);
+  generator.beat({ at: 2.75, bar: 0, beat: 1, span: 0.5, bpm: 120, index: 1 }, mapped);
+  expect(target.pulses).toHaveLength(48);
+  const gaps = target.pulses.slice(1).map((at, k) => at - (target.pulses[k] ?? 0));
+  gaps.slice(0, 12).forEach((gap) => expect(gap).toBeCloseTo(1000 / 24, 6));
+  gaps.slice(12).forEach((gap) => expect(gap).toBeCloseTo(500 / 24, 6));
+  expect(target.pulses[12]).toBeCloseTo(1500, 6);
+  expect(target.pulses[24]).toBeCloseTo(1750, 6);
 });
 
 test.each([

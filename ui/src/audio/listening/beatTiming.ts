@@ -3,6 +3,8 @@
 import { rowChanges, type Pattern } from "../../model/pattern";
 
 export interface BeatTiming {
+  /** The note value of the bar's beats (the map row's denominator). */
+  readonly den: number;
   /** Seconds from the beat's start to fraction `f` of it. */
   elapsed(f: number): number;
   /** The tempo in force at fraction `f` of the beat. */
@@ -24,6 +26,7 @@ export function beatTiming(pattern: Pattern, bar: number, beat: number, bpm: num
     .sort((a, b) => a[0] - b[0]);
   if (points.length === 0) return null;
   return {
+    den,
     elapsed(f) {
       const end = beat + f;
       let position = beat;

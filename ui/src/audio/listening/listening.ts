@@ -95,7 +95,9 @@ export class Listening {
     private readonly options: ListeningOptions,
   ) {
     this.midi = new MidiInput({
-      note: (timestamp) => this.hit(this.host.now() + (timestamp - this.performanceNow()) / 1000, "MIDI"),
+      // Played against the click as heard, the output latency after the player's clock passed it:
+      // a key is pressed like a tap, only stamped more exactly.
+      note: (timestamp) => this.hit(this.host.now() + (timestamp - this.performanceNow()) / 1000 - this.latency(), "MIDI"),
       pedal: (action) => this.notify({ type: "pedal", action }),
       clock: (bpm) => this.notify({ type: "clock", bpm }),
       transport: (start) => this.notify({ type: "transport", start }),
