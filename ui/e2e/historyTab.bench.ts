@@ -3,11 +3,12 @@
 import { test } from "vitest";
 import { localDay, type SessionRecord } from "../src/practice/record";
 import { openFrame } from "./frameSession";
+import { session } from "../tests/history/historyFixtures";
 import { fileSession } from "./session";
 
 const COUNT = 10_000;
 const ROUNDS = 9;
-const session = fileSession("sources");
+const browser = fileSession("sources");
 
 declare global {
   interface Window {
@@ -19,41 +20,23 @@ function sessions(): SessionRecord[] {
   const now = Date.now();
   return Array.from({ length: COUNT }, (_, k) => {
     const at = now - k * 3_600_000;
-    return {
+    return session(localDay(new Date(at)), {
       id: `bench-${k}`,
       at,
-      day: localDay(new Date(at)),
       instrument: k % 3 === 0 ? "Guitar" : "Piano",
-      song: "",
-      start: 100,
       bpm: 80 + (k % 120),
-      avg: 100,
       seconds: 30 + (k % 300),
-      bars: 12,
       score: k % 7 === 0 ? null : 60 + (k % 40),
-      played: 40,
-      miss: 1,
-      extra: 0,
-      early: 2,
-      late: 3,
-      mean: 2,
-      mae: 14,
-      jitter: 11,
-      combo: 12,
       best: 4 + (k % 60),
-      weak: 0,
-      weakBar: 0,
-      offsets: [],
-      goal: false,
-    };
+    });
   });
 }
 
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? Number.NaN;
 
 test("the History tab with 10 000 sessions", async () => {
-  const setup = await session.context.newPage();
-  await setup.goto(`${session.baseUrl}e2e/pages/modules.html`);
+  const setup = await browser.context.newPage();
+  await setup.goto(`${browser.baseUrl}e2e/pages/modules.html`);
   await setup.evaluate(async (records) => {
     const harness: typeof import("./pages/archiveHarness") = await window.importModule("/e2e/pages/archiveHarness.ts");
     await harness.clearAll();
@@ -61,7 +44,7 @@ test("the History tab with 10 000 sessions", async () => {
     await window.archive.append(records);
   }, sessions());
   await setup.close();
-  const page = await openFrame(session);
+  const page = await openFrame(browser);
   await page.waitForFunction((count) => window.app.practice.history.length === count, COUNT, { timeout: 60_000 });
   // The tabs' module is loaded once before anything is timed.
   await page.evaluate(() => window.app.setTab("history"));

@@ -10,11 +10,12 @@ import { THEMES } from "../src/model/themes";
 import { localDay, type SessionRecord } from "../src/practice/record";
 import { openFrame } from "./frameSession";
 import { audit, settle } from "./looks";
+import { session } from "../tests/history/historyFixtures";
 import { fileSession } from "./session";
 
 const SHOTS = join(process.cwd(), "test-results", "history");
 const FACES = ["16px Figtree", "16px 'EB Garamond'", "40px 'Bodoni Moda'"];
-const session = fileSession("sources");
+const browser = fileSession("sources");
 
 declare global {
   interface Window {
@@ -29,34 +30,7 @@ const daysAgo = (n: number) => {
 
 function stored(n: number, k: number, fields: Partial<SessionRecord>): SessionRecord {
   const at = daysAgo(n).getTime() + k * 60_000;
-  return {
-    id: `s-${n}-${k}`,
-    at,
-    day: localDay(daysAgo(n)),
-    instrument: "Piano",
-    song: "",
-    start: 100,
-    bpm: 100 + k,
-    avg: 100,
-    seconds: 30,
-    bars: 12,
-    score: Math.min(100, 80 + k),
-    played: 40,
-    miss: 1,
-    extra: 0,
-    early: 2,
-    late: 3,
-    mean: 2,
-    mae: 14,
-    jitter: 11,
-    combo: 12,
-    best: 20,
-    weak: 0,
-    weakBar: 0,
-    offsets: [],
-    goal: false,
-    ...fields,
-  };
+  return session(localDay(daysAgo(n)), { id: `s-${n}-${k}`, at, bpm: 100 + k, seconds: 30, score: Math.min(100, 80 + k), ...fields });
 }
 
 // 33 sessions over the last 7 days on two days, and 42 more long ago.
@@ -70,8 +44,8 @@ const RECORDS = [
 
 beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
-  const page = await session.context.newPage();
-  await page.goto(`${session.baseUrl}e2e/pages/modules.html`);
+  const page = await browser.context.newPage();
+  await page.goto(`${browser.baseUrl}e2e/pages/modules.html`);
   await page.evaluate(async (records) => {
     const harness: typeof import("./pages/archiveHarness") = await window.importModule("/e2e/pages/archiveHarness.ts");
     await harness.clearAll();
@@ -82,7 +56,7 @@ beforeAll(async () => {
 });
 
 async function historyTab(options: Parameters<typeof openFrame>[1] = {}): Promise<Page> {
-  const page = await openFrame(session, options);
+  const page = await openFrame(browser, options);
   await page.waitForFunction((count) => window.app.practice.history.length === count, RECORDS.length);
   await page.click(".tabs .tab:has-text('History')");
   await page.waitForSelector(".history-list");
