@@ -1,53 +1,49 @@
 // A chosen backup file to its parsed JSON: plain text, or gzip inflated under a counted limit so that
-// a small file that would expand without bound is refused before its text is ever held.
-import { Gunzip } from "fflate";
-import { crc32 } from "../score/crc32";
+// a small file that would expand without bound is refused without its text being held. The
+// platform's own inflater does the work: it is several times faster than one in script.
 import { maxBackupBytes } from "./fileLimits";
 
 const isGzip = (head: Uint8Array) => head[0] === 0x1f && head[1] === 0x8b;
 
 class TooLarge extends Error {}
 
-/** Runs the gzip stream of `file` through `take`; "backup size" past the limit, "backup" when damaged. */
-async function inflateCounted(file: Blob, take: (piece: Uint8Array) => void): Promise<void> {
+/** The length a gzip file's trailer gives for its text, modulo 2³². */
+async function claimedLength(file: Blob): Promise<number> {
+  if (file.size < 18) throw new Error("backup");
+  return new DataView(await file.slice(file.size - 4).arrayBuffer()).getUint32(0, true);
+}
+
+/**
+ * The text of a gzip file in one pass. Text is kept only while the stream stays within the length
+ * its trailer claims and the claim within the limit, so no more is ever held than a sound file of
+ * that length needs; past it the stream is only counted, to tell "backup size" from "backup". The
+ * platform's inflater checks each stream's CRC; some read on past the first stream's end, which the
+ * length check catches wherever the file is read.
+ */
+async function inflatedText(file: Blob): Promise<string> {
+  const claimed = await claimedLength(file);
+  let keep = claimed <= maxBackupBytes;
   let total = 0;
-  const gunzip = new Gunzip((piece) => {
-    total += piece.length;
-    if (total > maxBackupBytes) throw new TooLarge();
-    take(piece);
-  });
-  const reader = file.stream().getReader();
+  let parts: string[] = [];
+  const decoder = new TextDecoder();
+  const reader = file.stream().pipeThrough(new DecompressionStream("gzip")).getReader();
   try {
     for (;;) {
       const { done, value } = await reader.read();
-      gunzip.push(value ?? new Uint8Array(0), done);
-      if (done) return;
+      if (done) break;
+      total += value.length;
+      if (total > maxBackupBytes) throw new TooLarge();
+      if (keep && total > claimed) {
+        keep = false;
+        parts = [];
+      }
+      if (keep) parts.push(decoder.decode(value, { stream: true }));
     }
   } catch (error) {
+    await reader.cancel().catch(() => undefined);
     throw new Error(error instanceof TooLarge ? "backup size" : "backup");
-  } finally {
-    reader.releaseLock();
   }
-}
-
-/** Fails with "backup" unless the stream's trailer holds the CRC and length of what it inflated to. */
-async function checkTrailer(file: Blob, crc: number, length: number): Promise<void> {
-  const trailer = new DataView(await file.slice(Math.max(0, file.size - 8)).arrayBuffer());
-  if (file.size < 18 || trailer.getUint32(0, true) !== crc || trailer.getUint32(4, true) !== length % 2 ** 32) throw new Error("backup");
-}
-
-async function inflatedText(file: Blob): Promise<string> {
-  // The first pass only counts and checks, so a stream past the limit is refused holding one piece at a time.
-  let crc = 0;
-  let length = 0;
-  await inflateCounted(file, (piece) => {
-    crc = crc32(piece, crc);
-    length += piece.length;
-  });
-  await checkTrailer(file, crc, length);
-  const decoder = new TextDecoder();
-  const parts: string[] = [];
-  await inflateCounted(file, (piece) => parts.push(decoder.decode(piece, { stream: true })));
+  if (total % 2 ** 32 !== claimed) throw new Error("backup");
   parts.push(decoder.decode());
   return parts.join("");
 }

@@ -33,13 +33,25 @@ describe("the written file", () => {
 });
 
 describe("reading a file", () => {
-  test("a gzip stream inflating past 256 MiB fails with backup size, and no text is ever made of it", async () => {
-    const bomb = zeros(256 * MiB + 1);
-    expect(bomb.length).toBeLessThan(MiB);
+  /** `bytes` with the length in the gzip trailer set to `length`. */
+  const claiming = (bytes: Uint8Array, length: number) => {
+    const copy = bytes.slice();
+    new DataView(copy.buffer).setUint32(copy.length - 4, length, true);
+    return copy;
+  };
+  const bomb = zeros(256 * MiB + 1);
+  test.each([
+    ["its trailer telling its length", bomb, "backup size"],
+    // The inflater finds the trailer wrong before the count reaches the limit.
+    ["its trailer claiming 1000 bytes", claiming(bomb, 1000), "backup"],
+  ])("a gzip stream inflating past 256 MiB with %s fails, and no text is ever made of it", async (_, bytes, word) => {
+    expect(bytes.length).toBeLessThan(MiB);
     const parse = vi.spyOn(JSON, "parse");
     const decode = vi.spyOn(TextDecoder.prototype, "decode");
-    await expect(readBackup(blob(bomb))).rejects.toThrow(new Error("backup size"));
-    expect([parse.mock.calls.length, decode.mock.calls.length]).toEqual([0, 0]);
+    await expect(readBackup(blob(bytes as Uint8Array<ArrayBuffer>))).rejects.toThrow(new Error(word));
+    // The test runner itself parses source maps when the stream's error is made: only the stream's text counts.
+    expect(parse.mock.calls.filter(([text]) => text.includes("\0"))).toEqual([]);
+    expect(decode).not.toHaveBeenCalled();
   });
 
   const gzipped = gzipSync(strToU8('{"version":1,"log":[],"presets":[]}'));
