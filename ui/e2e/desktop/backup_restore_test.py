@@ -1,11 +1,13 @@
 """Backups in the real desktop application: a backup saved through the settings and the host's save
-path is taken back by the settings' restore in a fresh run of the application with nothing stored.
+path is taken back by the settings' restore in a fresh run of the application with nothing stored,
+and the web view inflates a gzip backup.
 
 Run by scripts/test as:
   scripts/with-audio-server xvfb-run -a -s "-screen 0 1920x1080x24" \
     python3 ui/e2e/desktop/backup_restore_test.py build/release/bin/veltano
 """
 import base64
+import gzip
 import json
 import os
 import shutil
@@ -94,6 +96,23 @@ class BackupAcrossRuns(unittest.TestCase):
             self.assertEqual(wait_for(driver, SHOWN, [[PRESET["id"]], [RECORD["id"]]]), [[PRESET["id"]], [RECORD["id"]]])
         finally:
             second.close()
+
+    def test_a_gzip_backup_is_inflated_by_the_web_view(self):
+        # A cut stream is refused with nothing changed; the whole one is restored.
+        text = json.dumps({"version": 1, "log": [RECORD], "presets": [PRESET]}).encode()
+        app = App(self.homes[1])
+        try:
+            driver = app.driver
+            self.open_settings(driver)
+            driver.execute(CHOOSE, base64.b64encode(gzip.compress(text)[:-1]).decode())
+            failed = "Could not complete that action. Check the file or permission."
+            self.assertEqual(wait_for(driver, ALERT, failed, 20), failed)
+            self.assertEqual(driver.execute(SHOWN), [[], []])
+            driver.execute(CHOOSE, base64.b64encode(gzip.compress(text)).decode())
+            self.assertEqual(wait_for(driver, ALERT, "✓", 20), "✓")
+            self.assertEqual(wait_for(driver, SHOWN, [[PRESET["id"]], [RECORD["id"]]]), [[PRESET["id"]], [RECORD["id"]]])
+        finally:
+            app.close()
 
 
 if __name__ == "__main__":
