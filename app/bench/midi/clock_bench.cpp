@@ -123,6 +123,27 @@ struct Steps {
   }
 } steps;
 
+// What the player's feed says of the audio output: underruns the server reported, and the output
+// latency it gave (a change moves every later step by as much).
+struct AudioHealth {
+  std::mutex mutex;
+  std::uint64_t xruns = 0;
+  std::vector<double> latencies;  // ms, each value as it changed
+  bool note(const nlohmann::ordered_json& packet) {
+    std::lock_guard lock(mutex);
+    xruns = packet.value("xruns", std::uint64_t{0});
+    const double latency = packet.value("latency", 0.0) * 1000;
+    if (latencies.empty() || latencies.back() != latency) latencies.push_back(latency);
+    return true;
+  }
+  void print() {
+    std::lock_guard lock(mutex);
+    std::printf("  audio output: %llu underruns reported; output latency", static_cast<unsigned long long>(xruns));
+    for (std::size_t i = 0; i < latencies.size() && i < 8; ++i) std::printf("%s %.3f", i == 0 ? "" : " →", latencies[i]);
+    std::printf("%s ms (%zu changes)\n", latencies.size() > 8 ? " …" : "", latencies.empty() ? 0 : latencies.size() - 1);
+  }
+};
+
 // Interval errors, distance from the straight line, and pulses missing or doubled.
 void report(const char* where, const std::vector<double>& pulses, double bpm) {
   if (pulses.size() < 3) {
@@ -155,12 +176,13 @@ void clock_run(Service& service, std::vector<double>& sends, veltano::playback::
   }
   const std::size_t before = peer.received().size();
   const std::size_t sent_before = sends.size();
+  AudioHealth audio;
   veltano::testing::SongSpec song;
   song.bpm10 = bpm * 10;
   const bool started = player.request(veltano::playback::Start{.values = veltano::testing::pack(song),
                                                                 .seconds = 0,
                                                                 .run = run,
-                                                                .feed = [](const nlohmann::ordered_json&) { return true; },
+                                                                .feed = [&audio](const nlohmann::ordered_json& packet) { return audio.note(packet); },
                                                                 .midi_session = session->get<std::uint32_t>()});
   if (!started) {
     std::printf("clock %5.0f bpm: the native player did not start\n", bpm);
@@ -184,6 +206,7 @@ void clock_run(Service& service, std::vector<double>& sends, veltano::playback::
   report("  as the other program handled them      ", handled, bpm);
   report("  handed to the port, monotonic clock  ", std::vector<double>(sends.begin() + std::ptrdiff_t(sent_before), sends.end()), bpm);
   std::printf("  longest look at the port list by the device watch: %.3f ms\n", TimedPorts::longest_poll.exchange(0));
+  audio.print();
   steps.print();
 }
 
