@@ -1,28 +1,15 @@
 // The practice archive on Chromium's own key-value storage and IndexedDB, each page a window.
 import type { Page } from "playwright-core";
 import { afterEach, beforeEach, expect, test } from "vitest";
+import { harnessPage } from "./harnessPage";
 import { fileSession } from "./session";
-
-type Harness = typeof import("./pages/archiveHarness");
-
-declare global {
-  interface Window {
-    importModule(path: string): Promise<never>;
-    harness: Harness;
-  }
-}
 
 const session = fileSession("sources");
 const opened: Page[] = [];
 
 async function openWindow(): Promise<Page> {
-  const page = await session.context.newPage();
+  const page = await harnessPage(session);
   opened.push(page);
-  await page.goto(`${session.baseUrl}e2e/pages/modules.html`);
-  await page.evaluate(async () => {
-    window.harness = await window.importModule("/e2e/pages/archiveHarness.ts");
-    window.harness.openArchive();
-  });
   return page;
 }
 

@@ -4,18 +4,12 @@
 import { readdirSync, readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { test } from "vitest";
+import { harnessPage } from "./harnessPage";
 import { fileSession } from "./session";
 
 const RECORDS = 100_000;
 
 const session = fileSession("sources");
-
-declare global {
-  interface Window {
-    importModule(path: string): Promise<never>;
-    harness: typeof import("./pages/archiveHarness");
-  }
-}
 
 function parentOf(pid: number): number {
   try {
@@ -60,12 +54,8 @@ async function measured<T>(work: () => Promise<T>): Promise<{ result: T; peak: n
 const MiB = 1024 * 1024;
 
 async function benchPage(): Promise<Page> {
-  const page = await session.context.newPage();
-  page.on("pageerror", (error) => console.error(error));
-  await page.goto(`${session.baseUrl}e2e/pages/modules.html`);
+  const page = await harnessPage(session, { files: true, open: false });
   await page.evaluate(async () => {
-    window.harness = await window.importModule("/e2e/pages/archiveHarness.ts");
-    window.files = await window.importModule("/e2e/pages/backupHarness.ts");
     await window.harness.clearAll();
     await window.files.clearScores();
     window.harness.openArchive();

@@ -2,27 +2,15 @@
 // nothing stored takes back whole; a second restore changes nothing; damaged files change nothing.
 import type { Page } from "playwright-core";
 import { afterEach, beforeEach, expect, test } from "vitest";
+import { harnessPage } from "./harnessPage";
 import { fileSession } from "./session";
-
-declare global {
-  interface Window {
-    importModule(path: string): Promise<never>;
-    harness: typeof import("./pages/archiveHarness");
-  }
-}
 
 const session = fileSession("sources");
 const opened: Page[] = [];
 
 async function openWindow(): Promise<Page> {
-  const page = await session.context.newPage();
+  const page = await harnessPage(session, { files: true });
   opened.push(page);
-  await page.goto(`${session.baseUrl}e2e/pages/modules.html`);
-  await page.evaluate(async () => {
-    window.harness = await window.importModule("/e2e/pages/archiveHarness.ts");
-    window.files = await window.importModule("/e2e/pages/backupHarness.ts");
-    window.harness.openArchive();
-  });
   return page;
 }
 

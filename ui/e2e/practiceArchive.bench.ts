@@ -1,6 +1,7 @@
 // Prints the practice archive's figures in Chromium with 100 000 stored records: the first sync of
 // a new window, and one append after it.
 import { test } from "vitest";
+import { harnessPage } from "./harnessPage";
 import { fileSession } from "./session";
 
 const STORED = 100_000;
@@ -8,27 +9,10 @@ const RUNS = 3;
 
 const session = fileSession("sources");
 
-declare global {
-  interface Window {
-    importModule(path: string): Promise<never>;
-    harness: typeof import("./pages/archiveHarness");
-  }
-}
-
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? Number.NaN;
 
-async function archivePage() {
-  const page = await session.context.newPage();
-  page.on("pageerror", (error) => console.error(error));
-  await page.goto(`${session.baseUrl}e2e/pages/modules.html`);
-  await page.evaluate(async () => {
-    window.harness = await window.importModule("/e2e/pages/archiveHarness.ts");
-  });
-  return page;
-}
-
 test("first sync with 100 000 stored records, and one append then", async () => {
-  const setup = await archivePage();
+  const setup = await harnessPage(session, { open: false });
   await setup.evaluate(async (count) => {
     await window.harness.clearAll();
     window.harness.openArchive();
@@ -40,7 +24,7 @@ test("first sync with 100 000 stored records, and one append then", async () => 
   const syncs: number[] = [];
   const appends: number[] = [];
   for (let run = 0; run < RUNS; run += 1) {
-    const page = await archivePage();
+    const page = await harnessPage(session, { open: false });
     const [sync, append, count] = await page.evaluate(async (run) => {
       window.harness.openArchive();
       const started = performance.now();

@@ -298,7 +298,14 @@ TEST_F(MidiService, AFullQueueFailsAndDropsTheSession) {
   script->hold(false);
   EXPECT_EQ(start.get(), json(true));
   ASSERT_TRUE(log.wait_closed());
-  EXPECT_EQ(ports()["active"], 0);
+  // The closed event can come before the worker has worked through the queued jobs, and until then
+  // a request finds the queue full.
+  json listed;
+  for (int tries = 0; tries < 500 && listed.is_null(); ++tries) {
+    listed = ports();
+    if (listed.is_null()) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(listed["active"], 0);
 }
 
 TEST_F(MidiService, SendsThatBreakTheRulesCloseTheSession) {
