@@ -25,21 +25,36 @@ MIB = 1048576
 REPORT = "dialog[open].practice-result"
 
 
-class ExportFromThePage(unittest.TestCase):
+class SavingApp(unittest.TestCase):
+    """One application for the class in a fresh home, its saves going to exports/SAVED, with the export
+    harness bundled."""
+
+    HOME = ""
+    SAVED = ""
+
     @classmethod
     def setUpClass(cls):
-        cls.home = tempfile.mkdtemp(prefix="veltano-report-export-")
+        cls.home = tempfile.mkdtemp(prefix=cls.HOME)
         cls.harness = desktop_test.bundled_harness("e2e/desktop/exportHarness.config.ts", "export-harness.js", os.path.join(cls.home, "harness"))
-        cls.saved = os.path.join(cls.home, "exports", "Veltano-export")
+        cls.saved = os.path.join(cls.home, "exports", cls.SAVED)
         os.makedirs(os.path.dirname(cls.saved))
         cls.app = App(cls.home, [f"--automation-save-path={cls.saved}"])
         cls.driver = cls.app.driver
-        cls.with_harness()
 
     @classmethod
     def tearDownClass(cls):
         cls.app.close()
         shutil.rmtree(cls.home, ignore_errors=True)
+
+
+class ExportFromThePage(SavingApp):
+    HOME = "veltano-report-export-"
+    SAVED = "Veltano-export"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.with_harness()
 
     @classmethod
     def with_harness(cls):
@@ -88,22 +103,11 @@ class ExportFromThePage(unittest.TestCase):
         self.assertEqual(self.saved_digest(), after["digest"])
 
 
-class ReportDialogFiles(unittest.TestCase):
+class ReportDialogFiles(SavingApp):
     """A challenge of two bars with nothing played is graded, so its report opens when it ends."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.home = tempfile.mkdtemp(prefix="veltano-report-dialog-")
-        cls.harness = desktop_test.bundled_harness("e2e/desktop/exportHarness.config.ts", "export-harness.js", os.path.join(cls.home, "harness"))
-        cls.saved = os.path.join(cls.home, "exports", "Veltano-practice")
-        os.makedirs(os.path.dirname(cls.saved))
-        cls.app = App(cls.home, [f"--automation-save-path={cls.saved}"])
-        cls.driver = cls.app.driver
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.close()
-        shutil.rmtree(cls.home, ignore_errors=True)
+    HOME = "veltano-report-dialog-"
+    SAVED = "Veltano-practice"
 
     def click(self, selector):
         element = self.driver.command("POST", "/element", {"using": "css selector", "value": selector})
