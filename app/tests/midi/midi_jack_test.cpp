@@ -34,6 +34,8 @@ class MidiOverJack : public ::testing::Test {
   }
 
   std::optional<json> ask(const json& request, Events events = {}) { return service.request(request, std::move(events)); }
+  // The answer, or null when the request failed, so that a failing check can still print it.
+  json answer(const json& request) { return ask(request).value_or(json()); }
   std::uint32_t id_named(const json& list, const std::string& port) {
     for (const json& entry : list) {
       if (entry["name"].get<std::string>().starts_with(port + " · ")) return entry["id"];
@@ -41,7 +43,9 @@ class MidiOverJack : public ::testing::Test {
     return 0;
   }
   std::uint32_t open(bool input, bool output) {
-    const json ports = *ask({{"action", "ports"}});
+    const auto listed = ask({{"action", "ports"}});
+    if (!listed) return 0;
+    const json& ports = *listed;
     const auto id = ask({{"action", "open"},
                          {"source", input ? id_named(ports["inputs"], peer->output_name()) : 0},
                          {"target", output ? id_named(ports["outputs"], peer->input_name()) : 0}},
@@ -74,7 +78,9 @@ class MidiOverJack : public ::testing::Test {
 TEST_F(MidiOverJack, NotesControllersAndClockArriveAsWords) {
   const std::uint32_t id = open(true, false);
   ASSERT_NE(id, 0u);
-  const double opened = ask({{"action", "time"}, {"id", id}})->get<double>();
+  const json answered = answer({{"action", "time"}, {"id", id}});
+  ASSERT_TRUE(answered.is_number());
+  const double opened = answered.get<double>();
   peer->send({0x90, 60, 100});
   peer->send({0xB0, 81, 127});
   peer->send({0x80, 60, 0});  // note-off: not taken
@@ -96,18 +102,20 @@ TEST_F(MidiOverJack, TheInterfacesClockGoesOutWithStartAndStop) {
   const std::uint32_t id = open(false, true);
   ASSERT_NE(id, 0u);
   ASSERT_EQ(ask({{"action", "send"}, {"id", id}, {"byte", 250}, {"times", json::array()}}), json(true));
-  const double now = ask({{"action", "time"}, {"id", id}})->get<double>();
+  const json answered = answer({{"action", "time"}, {"id", id}});
+  ASSERT_TRUE(answered.is_number());
+  const double now = answered.get<double>();
   json times = json::array();
   for (int i = 0; i < 8; ++i) times.push_back(now + 20 + 125 * i);  // 20 bpm would be 125 ms apart
   ASSERT_EQ(ask({{"action", "send"}, {"id", id}, {"byte", 248}, {"times", times}}), json(true));
   ASSERT_TRUE(peer->wait_received([](const auto& got) { return count(got, 0xF8) >= 8; }, 5s))
-      << count(peer->received(), 0xF8) << " " << json(events).dump() << " sent " << ask({{"action", "ports"}})->dump();
+      << count(peer->received(), 0xF8) << " " << json(events).dump() << " ports " << answer({{"action", "ports"}}).dump();
   ASSERT_EQ(ask({{"action", "send"}, {"id", id}, {"byte", 252}, {"times", json::array()}}), json(true));
   ASSERT_TRUE(peer->wait_received([](const auto& got) { return count(got, 0xFC) == 1; }, 5s));
   const auto got = peer->received();
   EXPECT_EQ(got.front().bytes, std::vector<std::uint8_t>{0xFA});
   EXPECT_EQ(count(got, 0xF8), 8u);
-  EXPECT_EQ(ask({{"action", "ports"}})->at("sent"), json({1, 8, 1}));
+  EXPECT_EQ(answer({{"action", "ports"}})["sent"], json({1, 8, 1}));
 }
 
 TEST_F(MidiOverJack, ThePlayersBeatsDriveTheClock) {
@@ -122,7 +130,7 @@ TEST_F(MidiOverJack, ThePlayersBeatsDriveTheClock) {
   ASSERT_TRUE(peer->wait_received([](const auto& got) { return count(got, 0xFC) == 1; }, 5s)) << [this] {
     std::lock_guard lock(mutex);
     return json(events).dump();
-  }() << " sent " << ask({{"action", "ports"}})->dump();
+  }() << " ports " << answer({{"action", "ports"}}).dump();
   EXPECT_EQ(count(peer->received(), 0xFA), 1u);
 }
 
