@@ -1,6 +1,7 @@
 // A page of the module harness acting as one window of the application over the practice archive's
 // harness, and the backup harness where a test needs it.
 import type { Page } from "playwright-core";
+import type { SessionRecord } from "../src/practice/record";
 import type { TestSession } from "./session";
 
 declare global {
@@ -30,4 +31,15 @@ export async function harnessPage(session: TestSession, { files = false, open = 
     { files, open },
   );
   return page;
+}
+
+/** Makes `records` the only stored sessions, through a window of its own that then closes. */
+export async function storeOnly(session: TestSession, records: readonly SessionRecord[]): Promise<void> {
+  const page = await harnessPage(session, { open: false });
+  await page.evaluate(async (records) => {
+    await window.harness.clearAll();
+    window.harness.openArchive();
+    await window.archive.append(records);
+  }, records);
+  await page.close();
 }

@@ -3,18 +3,13 @@
 import { test } from "vitest";
 import { localDay, type SessionRecord } from "../src/practice/record";
 import { openFrame } from "./frameSession";
+import { storeOnly } from "./harnessPage";
 import { session } from "../tests/history/historyFixtures";
 import { fileSession } from "./session";
 
 const COUNT = 10_000;
 const ROUNDS = 9;
 const browser = fileSession("sources");
-
-declare global {
-  interface Window {
-    importModule(path: string): Promise<never>;
-  }
-}
 
 function sessions(): SessionRecord[] {
   const now = Date.now();
@@ -35,15 +30,7 @@ function sessions(): SessionRecord[] {
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? Number.NaN;
 
 test("the History tab with 10 000 sessions", async () => {
-  const setup = await browser.context.newPage();
-  await setup.goto(`${browser.baseUrl}e2e/pages/modules.html`);
-  await setup.evaluate(async (records) => {
-    const harness: typeof import("./pages/archiveHarness") = await window.importModule("/e2e/pages/archiveHarness.ts");
-    await harness.clearAll();
-    harness.openArchive();
-    await window.archive.append(records);
-  }, sessions());
-  await setup.close();
+  await storeOnly(browser, sessions());
   const page = await openFrame(browser);
   await page.waitForFunction((count) => window.app.practice.history.length === count, COUNT, { timeout: 60_000 });
   // The tabs' module is loaded once before anything is timed.

@@ -9,6 +9,7 @@ import { beforeAll, expect, test } from "vitest";
 import { THEMES } from "../src/model/themes";
 import { localDay, type SessionRecord } from "../src/practice/record";
 import { openFrame } from "./frameSession";
+import { storeOnly } from "./harnessPage";
 import { audit, settle } from "./looks";
 import { session } from "../tests/history/historyFixtures";
 import { fileSession } from "./session";
@@ -16,12 +17,6 @@ import { fileSession } from "./session";
 const SHOTS = join(process.cwd(), "test-results", "history");
 const FACES = ["16px Figtree", "16px 'EB Garamond'", "40px 'Bodoni Moda'"];
 const browser = fileSession("sources");
-
-declare global {
-  interface Window {
-    importModule(path: string): Promise<never>;
-  }
-}
 
 const daysAgo = (n: number) => {
   const now = new Date();
@@ -44,15 +39,7 @@ const RECORDS = [
 
 beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
-  const page = await browser.context.newPage();
-  await page.goto(`${browser.baseUrl}e2e/pages/modules.html`);
-  await page.evaluate(async (records) => {
-    const harness: typeof import("./pages/archiveHarness") = await window.importModule("/e2e/pages/archiveHarness.ts");
-    await harness.clearAll();
-    harness.openArchive();
-    await window.archive.append(records);
-  }, RECORDS);
-  await page.close();
+  await storeOnly(browser, RECORDS);
 });
 
 async function historyTab(options: Parameters<typeof openFrame>[1] = {}): Promise<Page> {
