@@ -1,12 +1,11 @@
 // Practice assignments: the teacher's current pattern with a goal saved as a file, and a student's
 // file loaded onto the Practice tab until cleared.
 import { readAssignment, writeAssignment } from "../../files/assignmentFile";
+import { maxExchangeFileBytes } from "../../files/fileLimits";
 import { action } from "../action";
 import { playing } from "../screenState";
 
 const assignmentName = "lesson.veltano-task";
-/** Larger files are refused before they are read. */
-export const mostAssignmentBytes = 15_000_000;
 
 export const exportAssignment = action({
   name: "exportAssignment",
@@ -26,7 +25,7 @@ export const loadAssignment = action({
   does: "Reads an assignment file onto the Practice tab; a file above 15 000 000 bytes is refused unread.",
   perform: (app, file) =>
     app.act.guard(async () => {
-      if (file.size > mostAssignmentBytes) throw new Error("file size");
+      if (file.size > maxExchangeFileBytes) throw new Error("file size");
       app.dispatch({ type: "assignment", assignment: await readAssignment(await file.text()) });
     }),
 });
