@@ -2,7 +2,7 @@
 // page-global busy flag the review scheduler reads for a calm moment.
 import { PRODUCT_NAME } from "../model/metronomeDesigns";
 import { applyTheme } from "../screens/themeStyle";
-import type { Texts } from "../screens/texts";
+import type { Texts } from "../texts";
 
 const TEXT_SIZES = [100, 115, 130, 150];
 
