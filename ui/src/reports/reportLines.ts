@@ -1,6 +1,6 @@
 // The lines of text the report picture carries, apart from where and how they are drawn.
 import type { GuidedRecord } from "../practice/guidedRecord";
-import { positionLabel } from "../screens/practice/timeText";
+import { positionLabel } from "../practice/timeText";
 import type { Texts } from "../texts";
 import { isPeriod, type ReportEntry } from "./reportEntry";
 

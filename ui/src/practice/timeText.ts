@@ -1,5 +1,5 @@
 // Times, numbering and places in the bar as the practice screens show them.
-import type { Texts } from "../../texts";
+import type { Texts } from "../texts";
 
 /** Whole seconds as minutes:seconds. */
 export function clockText(seconds: number): string {
