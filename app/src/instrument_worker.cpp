@@ -104,7 +104,7 @@ void Worker::run() {
     pass();
     JobQueue::Received received = queue_.receive(wait_limit());
     if (received.closed) return;
-    if (received.job) handle(*received.job);
+    if (received.item) handle(*received.item);
   }
 }
 

@@ -53,7 +53,7 @@ class Worker {
     for (;;) {
       auto received = queue_->receive(session_ ? std::optional(kPollInterval) : std::nullopt);
       if (received.closed) break;
-      if (received.command) handle(*received.command);
+      if (received.item) handle(*received.item);
       if (session_) poll();
     }
     end_session();
@@ -213,14 +213,14 @@ Player::Player(std::unique_ptr<platform::AudioOutputFactory> outputs, ClockJobSi
 }
 
 Player::~Player() {
-  queue_->close();
+  queue_->close_and_drop();
   thread_.join();
 }
 
 bool Player::request(Operation operation) {
   std::promise<bool> reply;
   std::future<bool> answer = reply.get_future();
-  if (!queue_->send({std::move(operation), std::move(reply)})) return false;
+  if (!queue_->push({std::move(operation), std::move(reply)})) return false;
   try {
     return answer.get();
   } catch (const std::future_error&) {
@@ -229,7 +229,7 @@ bool Player::request(Operation operation) {
 }
 
 void Player::reset() {
-  queue_->send({Reset{}, std::nullopt});
+  queue_->push({Reset{}, std::nullopt});
 }
 
 }  // namespace veltano::playback
