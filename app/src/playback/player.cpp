@@ -133,7 +133,7 @@ class Worker {
     if (count == 0 && missing == 0 && !stalled && now - session.last_sent < kHeartbeat) return;
 
     session.last_sent = now;
-    Packet packet{.run = session.run,
+    FeedPacket packet{.run = session.run,
                   .position = position,
                   .latency = engine.latency_micros() / 1e6,
                   .missing = missing,
@@ -163,7 +163,7 @@ class Worker {
     }
   }
 
-  void queue_beats(const Session& session, const Packet& packet, Clock::time_point now) {
+  void queue_beats(const Session& session, const FeedPacket& packet, Clock::time_point now) {
     for (const FeedEvent& event : packet.events) {
       if (event[VELTANO_FIELD_KIND] != VELTANO_EVENT_STEP) continue;
       hand_off(BeatJob{.reference = now,
