@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "configuration.h"
-#include "instrument.h"
 #include "interface_address.h"
+#include "midi/service.h"
 #include "playback/playback_commands.h"
 #include "store.h"
 
@@ -112,10 +112,10 @@ void instrument_midi(Call& call) {
     call.reply.reject(nullptr);
     return;
   }
-  instrument::Events events;
+  midi::Events events;
   if (channel) events = [channel](const nlohmann::ordered_json& event) { return channel->send(event); };
   call.context.runtime.spawn([reply = std::move(call.reply), request, events = std::move(events)] {
-    std::optional<json> answer = instrument::midi(request, events);
+    std::optional<json> answer = midi::request(request, events);
     if (answer) reply.resolve(std::move(*answer));
     else reply.reject(nullptr);
   });

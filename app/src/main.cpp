@@ -14,7 +14,7 @@
 #include "commands.h"
 #include "document.h"
 #include "http_server.h"
-#include "instrument.h"
+#include "midi/service.h"
 #include "platform/web_audio_output.h"
 #include "playback/player.h"
 #include "runtime.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   document::Documents documents;
   // Starts the "veltano-output" thread; steps of MIDI-driven runs go to the MIDI clock output.
   playback::Player player([](const playback::ClockJob& job) {
-    std::visit([](const auto& kind) { instrument::submit(kind); }, job);
+    std::visit([](const auto& kind) { midi::submit(kind); }, job);
   });
 
   shell::EmbeddedContext embedded = build_context_on_startup_thread();
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
           [&] {
             documents.reset();
             player.reset();
-            instrument::page_started();
+            midi::page_started();
           },
   });
 
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   });
 
   desktop->run();
-  instrument::shutdown();  // the main window has closed: stop goes out to the MIDI output
+  midi::shutdown();  // the main window has closed: stop goes out to the MIDI output
   // Commands still waiting (a dialog, the player) are released by the closed event loop; one
   // that never finishes must not keep the process alive.
   if (!runtime.wait_idle(std::chrono::seconds(2))) {

@@ -8,10 +8,10 @@
 #include <variant>
 
 #include "closable_queue.h"
+#include "midi/reply_slot.h"
 #include "playback/clock_jobs.h"
-#include "reply_slot.h"
 
-namespace veltano::instrument {
+namespace veltano::midi {
 
 // A session's events channel to the page; false once the page is gone.
 using Events = std::function<bool(const nlohmann::ordered_json& event)>;
@@ -40,4 +40,4 @@ using Job = std::variant<RequestJob, InputJob, playback::BeatJob, playback::Stop
 // Bounded so a flood of input or clock jobs cannot grow without end; a full queue refuses.
 using JobQueue = ClosableQueue<Job, 512>;
 
-}  // namespace veltano::instrument
+}  // namespace veltano::midi

@@ -1,4 +1,4 @@
-#include "instrument.h"
+#include "midi/service.h"
 
 #include <pthread.h>
 
@@ -6,9 +6,9 @@
 #include <mutex>
 #include <system_error>
 
-#include "instrument_worker.h"
+#include "midi/worker.h"
 
-namespace veltano::instrument {
+namespace veltano::midi {
 namespace {
 
 constexpr auto kShutdownWait = std::chrono::milliseconds(300);
@@ -71,7 +71,7 @@ void Service::page_started() {
   queue_->push(ResetJob{});
 }
 
-std::optional<nlohmann::json> midi(const nlohmann::json& request, Events events) {
+std::optional<nlohmann::json> request(const nlohmann::json& request, Events events) {
   static std::once_flag created;
   // Never destroyed: the worker lives as long as the process and is not joined.
   std::call_once(created, [] { WORKER.store(std::make_unique<Service>(GENERATION, platform::rtmidi_ports).release()); });
@@ -92,4 +92,4 @@ void page_started() {
   GENERATION.fetch_add(1);
 }
 
-}  // namespace veltano::instrument
+}  // namespace veltano::midi
