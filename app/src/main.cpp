@@ -15,11 +15,12 @@
 #include "document.h"
 #include "http_server.h"
 #include "midi/service.h"
+#include "platform/unpackaged_store_review.h"
 #include "platform/web_audio_output.h"
 #include "playback/player.h"
 #include "runtime.h"
 #include "shell/desktop_shell.h"
-#include "store.h"
+#include "support_links.h"
 #include "window_mode.h"
 
 namespace {
@@ -92,7 +93,7 @@ shell::EmbeddedContext build_context_on_startup_thread() {
 
 std::string support_address() {
   const char* configured = std::getenv("VELTANO_SUPPORT_ADDRESS");
-  return configured && *configured ? configured : store::default_support_address;
+  return configured && *configured ? configured : support::default_support_address;
 }
 
 }  // namespace
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     return 101;
   }
   Runtime runtime;
+  platform::UnpackagedStoreReview store_review;
 
   desktop->set_hooks({
       .page_started =
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
       .window = desktop->window(),
       .save_dialog = desktop->save_dialog(),
       .links = desktop->links(),
+      .store_review = store_review,
       .runtime = runtime,
       .player = [&player](playback::Operation operation) { return player.request(std::move(operation)); },
       .web_audio_reaches_a_device = platform::web_audio_reaches_a_device,
