@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "configuration.h"
-#include "instrument.h"
 #include "interface_address.h"
+#include "midi/service.h"
 #include "playback/playback_commands.h"
-#include "store.h"
+#include "support_links.h"
 
 namespace veltano::commands {
 namespace {
@@ -65,15 +65,23 @@ void control_audio(Call& call) {
             [&context, control = std::move(control)]() mutable { return json(context.player(std::move(control))); });
 }
 
-void review_info(Call& call) { call.reply.resolve(store::review_info()); }
+void review_info(Call& call) {
+  const std::optional<platform::ReviewInfo> info = call.context.store_review.info();
+  if (!info) return call.reply.resolve(nullptr);
+  call.reply.resolve(json{{"platform", info->platform},
+                          {"available", info->available},
+                          {"version", info->version},
+                          {"build", info->build}});
+}
 
 void request_review(Call& call) {
-  run_async(call, [] { return json(store::request_review()); });
+  platform::StoreReview& review = call.context.store_review;
+  run_async(call, [&review] { return json(review.request()); });
 }
 
 void open_support(Call& call) {
   Context& context = call.context;
-  call.reply.resolve(store::open_support(call.args.string("action"), context.support_address, context.links));
+  call.reply.resolve(support::open_support(call.args.string("action"), context.support_address, context.links));
 }
 
 void begin_document(Call& call) {
@@ -112,10 +120,10 @@ void instrument_midi(Call& call) {
     call.reply.reject(nullptr);
     return;
   }
-  instrument::Events events;
+  midi::Events events;
   if (channel) events = [channel](const nlohmann::ordered_json& event) { return channel->send(event); };
   call.context.runtime.spawn([reply = std::move(call.reply), request, events = std::move(events)] {
-    std::optional<json> answer = instrument::midi(request, events);
+    std::optional<json> answer = midi::request(request, events);
     if (answer) reply.resolve(std::move(*answer));
     else reply.reject(nullptr);
   });

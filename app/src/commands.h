@@ -16,6 +16,7 @@
 #include "document.h"
 #include "platform/link_launcher.h"
 #include "platform/save_dialog.h"
+#include "platform/store_review.h"
 #include "playback/player.h"
 #include "runtime.h"
 #include "window.h"
@@ -59,6 +60,7 @@ struct Context {
   window::Window& window;
   platform::SaveDialog& save_dialog;
   platform::LinkLauncher& links;
+  platform::StoreReview& store_review;
   Runtime& runtime;
   PlayerRequests player;
   // Whether the web view's own audio would reach a device: the page falls back to it when the

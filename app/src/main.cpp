@@ -14,12 +14,13 @@
 #include "commands.h"
 #include "document.h"
 #include "http_server.h"
-#include "instrument.h"
+#include "midi/service.h"
+#include "platform/unpackaged_store_review.h"
 #include "platform/web_audio_output.h"
 #include "playback/player.h"
 #include "runtime.h"
 #include "shell/desktop_shell.h"
-#include "store.h"
+#include "support_links.h"
 #include "window_mode.h"
 
 namespace {
@@ -92,7 +93,7 @@ shell::EmbeddedContext build_context_on_startup_thread() {
 
 std::string support_address() {
   const char* configured = std::getenv("VELTANO_SUPPORT_ADDRESS");
-  return configured && *configured ? configured : store::default_support_address;
+  return configured && *configured ? configured : support::default_support_address;
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
   document::Documents documents;
   // Starts the "veltano-output" thread; steps of MIDI-driven runs go to the MIDI clock output.
   playback::Player player([](const playback::ClockJob& job) {
-    std::visit([](const auto& kind) { instrument::submit(kind); }, job);
+    std::visit([](const auto& kind) { midi::submit(kind); }, job);
   });
 
   shell::EmbeddedContext embedded = build_context_on_startup_thread();
@@ -118,13 +119,14 @@ int main(int argc, char** argv) {
     return 101;
   }
   Runtime runtime;
+  platform::UnpackagedStoreReview store_review;
 
   desktop->set_hooks({
       .page_started =
           [&] {
             documents.reset();
             player.reset();
-            instrument::page_started();
+            midi::page_started();
           },
   });
 
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
       .window = desktop->window(),
       .save_dialog = desktop->save_dialog(),
       .links = desktop->links(),
+      .store_review = store_review,
       .runtime = runtime,
       .player = [&player](playback::Operation operation) { return player.request(std::move(operation)); },
       .web_audio_reaches_a_device = platform::web_audio_reaches_a_device,
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
   });
 
   desktop->run();
-  instrument::shutdown();  // the main window has closed: stop goes out to the MIDI output
+  midi::shutdown();  // the main window has closed: stop goes out to the MIDI output
   // Commands still waiting (a dialog, the player) are released by the closed event loop; one
   // that never finishes must not keep the process alive.
   if (!runtime.wait_idle(std::chrono::seconds(2))) {

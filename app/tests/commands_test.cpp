@@ -8,6 +8,8 @@
 #include <fstream>
 #include <future>
 
+#include "platform/unpackaged_store_review.h"
+
 namespace veltano::commands {
 namespace {
 
@@ -85,9 +87,10 @@ struct Dispatch : ::testing::Test {
   UntouchableWindow window;
   HeldDialog dialog;
   RecordingLinks links;
+  platform::UnpackagedStoreReview store_review;
   Runtime runtime;
   std::vector<std::uint32_t> channels;
-  Context context{window_mode, documents, window, dialog, links, runtime, PlayerRequests{}, {},
+  Context context{window_mode, documents, window, dialog, links, store_review, runtime, PlayerRequests{}, {},
                   [this](std::uint32_t callback) -> std::shared_ptr<Channel> {
                     channels.push_back(callback);
                     return nullptr;
@@ -241,6 +244,32 @@ TEST_F(Dispatch, StoreCommands) {
   EXPECT_EQ(call("open_support", json{{"action", "rate"}}).value, false);
   EXPECT_EQ(links.opened, (std::vector<std::string>{"mailto:help@example.org?subject=Veltano%20Support",
                                                     "mailto:help@example.org?subject=Veltano%20Feedback"}));
+}
+
+// A store package, as the platform would report it where there is one.
+class PackagedStore final : public platform::StoreReview {
+ public:
+  std::optional<platform::ReviewInfo> info() override {
+    return platform::ReviewInfo{.platform = "windows", .available = true, .version = "1.4.20", .build = "7"};
+  }
+  bool request() override { return true; }
+};
+
+TEST_F(Dispatch, ReviewCommandsAnswerWithWhatTheStoreReports) {
+  PackagedStore store;
+  Context packaged{window_mode, documents, window, dialog, links, store, runtime, PlayerRequests{}, {}, {}, ""};
+  auto ask = [&packaged](const std::string& name) {
+    std::promise<Outcome> done;
+    auto answer = done.get_future();
+    EXPECT_TRUE(dispatch(surface(), packaged, Request{name, json::object(), {}},
+                         Reply{[&](json value) { done.set_value({true, std::move(value)}); },
+                               [&](json error) { done.set_value({false, std::move(error)}); }}));
+    EXPECT_EQ(answer.wait_for(5s), std::future_status::ready) << name;
+    return answer.get();
+  };
+  EXPECT_EQ(ask("review_info").value,
+            (json{{"platform", "windows"}, {"available", true}, {"version", "1.4.20"}, {"build", "7"}}));
+  EXPECT_EQ(ask("request_review").value, true);
 }
 
 // The MIDI service answers only the main window's view while it shows the interface itself.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "commands.h"
+#include "platform/unpackaged_store_review.h"
 #include "playback/player.h"
 #include "song_packet.h"
 
@@ -70,6 +71,7 @@ struct PlaybackRoutesTest : ::testing::Test {
   NoWindow window;
   NoDialog dialog;
   NoLinks links;
+  platform::UnpackagedStoreReview store_review;
   Runtime runtime;
   std::shared_ptr<RecordingChannel> feed = std::make_shared<RecordingChannel>();
   std::vector<std::uint32_t> opened;
@@ -79,6 +81,7 @@ struct PlaybackRoutesTest : ::testing::Test {
                   window,
                   dialog,
                   links,
+                  store_review,
                   runtime,
                   [this](playback::Operation operation) { return player.request(std::move(operation)); },
                   [this] { return web_audio; },

@@ -16,8 +16,11 @@ ALLOWED = {
     "ui/src/app/setup.ts": 'import { lib } from "preact";\nimport { bridge } from "../host/desktopBridge";\n',
     "app/src/commands.cpp": '#include "commands.h"\n#include "platform/save_dialog.h"\n',
     "app/src/platform/gtk_save_dialog.cpp": "#include <gtk/gtk.h>\n",
-    "app/src/shell/bridge.cpp": '#include <webkit2/webkit2.h>\n#include "commands.h"\n',
-    "core/src/lib/transport.cpp": '#include <array>\n#include <cmath>\n// no std::vector here\nconst char* name = "new std::string";\n',
+    "app/src/shell/bridge.cpp": '#include <webkit2/webkit2.h>\n#include "commands.h"\n#include "bridge/envelope.h"\n',
+    "app/src/bridge/envelope.cpp": '#include <nlohmann/json.hpp>\n#include "commands.h"\n#include "platform/main_thread.h"\n',
+    "app/src/midi/service.cpp": '#include <thread>\n#include "closable_queue.h"\n#include "platform/midi_ports.h"\n',
+    "app/src/platform/glib_posting.cpp": "#include <glib.h>\n",
+    "core/src/lib/transport.cpp": '#include <array>\n#include <cmath>\n#include "click_bank.h"\n// no std::vector here\nconst char* name = "new std::string";\n',
 }
 
 BROKEN = {
@@ -34,7 +37,15 @@ BROKEN = {
     "commands include the shell": ("app/src/commands.h", '#include "shell/window.h"\n'),
     "commands include GTK": ("app/src/commands_table.cpp", "#include <gtk/gtk.h>\n"),
     "platform includes the shell": ("app/src/platform/save_dialog.h", '#include "../shell/main_thread.h"\n'),
+    "bridge includes the shell": ("app/src/bridge/ordered_channel.cpp", '#include "shell/bridge.h"\n'),
+    "bridge includes WebKit": ("app/src/bridge/page_script.cpp", "#include <webkit2/webkit2.h>\n"),
+    "midi includes the shell": ("app/src/midi/worker.h", '#include "../shell/main_thread.h"\n'),
+    "midi includes GLib": ("app/src/midi/service.cpp", "#include <glib.h>\n"),
     "engine core uses atomics": ("core/src/lib/click_bank.cpp", "#include <atomic>\n"),
+    "engine core reaches the native stream": ("core/src/lib/transport.h", '#include "../native/stream.h"\n'),
+    "engine core includes an unknown header": ("core/src/lib/transport.h", '#include "platform/clock.h"\n'),
+    "engine core does I/O": ("core/src/lib/conversions.h", "#include <cstdio>\n"),
+    "engine core takes a system header": ("core/src/lib/conversions.h", "#include <sys/time.h>\n"),
     "engine core allocates": ("core/src/lib/song_fields.cpp", "float* f() { return new float[4]; }\n"),
 }
 
@@ -45,7 +56,10 @@ def write_tree(root, files):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as out:
             out.write(text)
-    for header in ("app/src/shell/window.h", "app/src/shell/main_thread.h", "app/src/commands.h", "app/src/platform/save_dialog.h"):
+    for header in ("app/src/shell/window.h", "app/src/shell/main_thread.h", "app/src/shell/bridge.h", "app/src/commands.h",
+                   "app/src/platform/save_dialog.h", "app/src/platform/main_thread.h", "app/src/platform/midi_ports.h",
+                   "app/src/closable_queue.h", "app/src/bridge/envelope.h", "core/src/lib/click_bank.h",
+                   "core/src/native/stream.h"):
         path = os.path.join(root, header)
         if not os.path.exists(path):
             os.makedirs(os.path.dirname(path), exist_ok=True)

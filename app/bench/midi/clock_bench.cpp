@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "instrument.h"
 #include "jack_peer.h"
+#include "midi/service.h"
 #include "playback/player.h"
 #include "song_packet.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
-using veltano::instrument::Service;
+using veltano::midi::Service;
 using veltano::testing::JackPeer;
 
 // The system's ports, noting when each clock pulse is handed to the output port.

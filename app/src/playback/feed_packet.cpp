@@ -2,7 +2,7 @@
 
 namespace veltano::playback {
 
-nlohmann::ordered_json to_json(const Packet& packet) {
+nlohmann::ordered_json to_json(const FeedPacket& packet) {
   nlohmann::ordered_json events = nlohmann::ordered_json::array();
   for (const FeedEvent& event : packet.events) events.push_back(event);
   nlohmann::ordered_json json;

@@ -18,7 +18,7 @@ using Feed = std::function<bool(const nlohmann::ordered_json& packet)>;
 // kind, time (s), bar, step, step length (s), tempo (bpm), as the engine drains them.
 using FeedEvent = std::array<double, 6>;
 
-struct Packet {
+struct FeedPacket {
   uint32_t run = 0;
   double position = 0;  // seconds of audio delivered when drained
   double latency = 0;   // seconds
@@ -31,6 +31,6 @@ struct Packet {
 };
 
 // Fields in the order the interface reads them.
-nlohmann::ordered_json to_json(const Packet& packet);
+nlohmann::ordered_json to_json(const FeedPacket& packet);
 
 }  // namespace veltano::playback

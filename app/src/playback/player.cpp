@@ -53,7 +53,7 @@ class Worker {
     for (;;) {
       auto received = queue_->receive(session_ ? std::optional(kPollInterval) : std::nullopt);
       if (received.closed) break;
-      if (received.command) handle(*received.command);
+      if (received.item) handle(*received.item);
       if (session_) poll();
     }
     end_session();
@@ -133,7 +133,7 @@ class Worker {
     if (count == 0 && missing == 0 && !stalled && now - session.last_sent < kHeartbeat) return;
 
     session.last_sent = now;
-    Packet packet{.run = session.run,
+    FeedPacket packet{.run = session.run,
                   .position = position,
                   .latency = engine.latency_micros() / 1e6,
                   .missing = missing,
@@ -163,7 +163,7 @@ class Worker {
     }
   }
 
-  void queue_beats(const Session& session, const Packet& packet, Clock::time_point now) {
+  void queue_beats(const Session& session, const FeedPacket& packet, Clock::time_point now) {
     for (const FeedEvent& event : packet.events) {
       if (event[VELTANO_FIELD_KIND] != VELTANO_EVENT_STEP) continue;
       hand_off(BeatJob{.reference = now,
@@ -213,14 +213,14 @@ Player::Player(std::unique_ptr<platform::AudioOutputFactory> outputs, ClockJobSi
 }
 
 Player::~Player() {
-  queue_->close();
+  queue_->close_and_drop();
   thread_.join();
 }
 
 bool Player::request(Operation operation) {
   std::promise<bool> reply;
   std::future<bool> answer = reply.get_future();
-  if (!queue_->send({std::move(operation), std::move(reply)})) return false;
+  if (!queue_->push({std::move(operation), std::move(reply)})) return false;
   try {
     return answer.get();
   } catch (const std::future_error&) {
@@ -229,7 +229,7 @@ bool Player::request(Operation operation) {
 }
 
 void Player::reset() {
-  queue_->send({Reset{}, std::nullopt});
+  queue_->push({Reset{}, std::nullopt});
 }
 
 }  // namespace veltano::playback

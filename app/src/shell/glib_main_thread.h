@@ -2,11 +2,10 @@
 // every window operation and every channel message.
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 
+#include "closable_queue.h"
 #include "platform/main_thread.h"
 
 namespace veltano::shell {
@@ -27,10 +26,8 @@ class GlibMainThread final : public platform::MainThread {
   static int drain(void* self);
 
   std::thread::id owner_;
-  std::mutex mutex_;
-  std::deque<std::function<void()>> queue_;
-  bool scheduled_ = false;
-  bool closed_ = false;
+  // A drain is scheduled whenever work arrives in an empty queue; it takes everything queued.
+  ClosableQueue<std::function<void()>> queue_;
 };
 
 }  // namespace veltano::shell

@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "instrument.h"
 #include "jack_peer.h"
+#include "midi/service.h"
 
-namespace veltano::instrument {
+namespace veltano::midi {
 namespace {
 
 using namespace std::chrono_literals;
@@ -144,4 +144,4 @@ TEST_F(MidiOverJack, APortThatGoesAwayClosesTheSession) {
 }
 
 }  // namespace
-}  // namespace veltano::instrument
+}  // namespace veltano::midi

@@ -6,7 +6,7 @@ namespace veltano::playback {
 namespace {
 
 TEST(FeedPacketTest, FieldsGoOutInTheirOrder) {
-  Packet packet;
+  FeedPacket packet;
   packet.run = 3;
   packet.position = 1.5;
   packet.latency = 0.02;
@@ -22,7 +22,7 @@ TEST(FeedPacketTest, FieldsGoOutInTheirOrder) {
 }
 
 TEST(FeedPacketTest, FailureIsReasonOneAndNoEventsIsAnEmptyList) {
-  Packet packet;
+  FeedPacket packet;
   packet.failed = true;
   const auto json = to_json(packet);
   EXPECT_EQ(json["reason"], 1);

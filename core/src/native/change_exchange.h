@@ -15,14 +15,14 @@ namespace veltano {
 class ChangeExchange {
  public:
   // Control thread.
-  void offer(const Song& song) {
+  void offer_on_control(const Song& song) {
     slots_[write_slot_] = song;
     const uint64_t previous = middle_.exchange(write_slot_ | kFresh, std::memory_order_acq_rel);
     write_slot_ = previous & kIndex;
   }
 
   // Audio thread: the newest change, or null when nothing new was offered.
-  const Song* take() {
+  const Song* take_on_audio() {
     if ((middle_.load(std::memory_order_acquire) & kFresh) == 0) return nullptr;
     const uint64_t previous = middle_.exchange(read_slot_, std::memory_order_acq_rel);
     read_slot_ = previous & kIndex;

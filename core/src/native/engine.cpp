@@ -58,7 +58,7 @@ VeltanoStream* veltano_new(const double* values, size_t count, const uint8_t* ba
     songs.shrink_to_fit();
     const uint64_t limit = uint64_t{std::min(seconds, kMaxLimitSeconds)} * 48000;
     auto stream = std::make_unique<VeltanoStream>(std::move(songs), limit);
-    if (!read_bank(bank, bank_length, stream->bank.data())) return nullptr;
+    if (!read_bank(bank, bank_length, stream->bank_to_load().data())) return nullptr;
     return stream.release();
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -71,54 +71,31 @@ void veltano_render(VeltanoStream* stream, float* out, size_t n) {
 }
 
 bool veltano_change(VeltanoStream* stream, const double* values, size_t count) {
-  if (stream == nullptr || !finite_values(values, count) || stream->songs.size() != 1) {
+  if (stream == nullptr || !finite_values(values, count) || stream->song_count() != 1) {
     return false;
   }
   veltano::Packet packet(values, count);
   veltano::Song song;
   if (!packet.song(song) || packet.left() != 0) return false;
-  stream->volume.store(song.level, std::memory_order_relaxed);
-  stream->changes.offer(song);
+  stream->offer_change(song);
   return true;
 }
 
 bool veltano_jump(VeltanoStream* stream, size_t index) {
-  if (stream == nullptr || index >= stream->songs.size()) return false;
-  stream->jump.store(index, std::memory_order_release);
+  if (stream == nullptr || index >= stream->song_count()) return false;
+  stream->request_jump(index);
   return true;
 }
 
 bool veltano_volume(VeltanoStream* stream, float level) {
-  if (!std::isfinite(level) || stream == nullptr || stream->songs.size() != 1) return false;
-  stream->volume.store(std::clamp(level, 0.0f, 1.0f), std::memory_order_relaxed);
+  if (!std::isfinite(level) || stream == nullptr || stream->song_count() != 1) return false;
+  stream->set_volume(std::clamp(level, 0.0f, 1.0f));
   return true;
 }
 
 size_t veltano_drain(VeltanoStream* stream, double* out, size_t max) {
   if (stream == nullptr || out == nullptr || max > VELTANO_DRAIN_MAX) return 0;
-  out[VELTANO_DRAIN_DROPPED] = max == 0 ? 0.0 : static_cast<double>(stream->events.take_dropped());
-  // Read before the events: render publishes its events before it marks the stream done, so a
-  // stream seen done here hands out its end event now (unless `max` cuts the queue short).
-  const bool ended = stream->done.load(std::memory_order_acquire);
-  size_t n = 0;
-  veltano::Event event;
-  while (n < max && stream->events.pop(event)) {
-    double* row = out + VELTANO_DRAIN_HEADER + VELTANO_DRAIN_EVENT * n;
-    row[VELTANO_FIELD_KIND] = event.kind;
-    row[VELTANO_FIELD_TIME] = static_cast<double>(event.time) / 48000;
-    row[VELTANO_FIELD_BAR] = event.bar;
-    row[VELTANO_FIELD_BEAT] = event.beat;
-    row[VELTANO_FIELD_SPAN] = event.span / 48000;
-    row[VELTANO_FIELD_BPM] = event.bpm10 / 10.0;
-    ++n;
-  }
-  // Read after the events: render publishes its clock before its events, so the clock read here
-  // is at or past every event handed out.
-  out[VELTANO_DRAIN_CLOCK] =
-      static_cast<double>(stream->published_clock.load(std::memory_order_acquire)) / 48000;
-  out[VELTANO_DRAIN_DONE] = ended ? 1.0 : 0.0;
-  out[VELTANO_DRAIN_COUNT] = static_cast<double>(n);
-  return n;
+  return stream->drain(out, max);
 }
 
 }  // extern "C"

@@ -25,8 +25,8 @@ class EventRing {
  public:
   static constexpr size_t kSize = 16384;
 
-  // Render side.
-  void push(const Event& event) {
+  // Audio side (render).
+  void push_on_audio(const Event& event) {
     const uint64_t next = (pending_ + 1) % kSize;
     if (next == read_.load(std::memory_order_acquire)) {
       dropped_.fetch_add(1, std::memory_order_relaxed);
@@ -35,23 +35,23 @@ class EventRing {
     events_[pending_] = event;
     pending_ = next;
   }
-  void publish() { write_.store(pending_, std::memory_order_release); }
+  void publish_on_audio() { write_.store(pending_, std::memory_order_release); }
 
-  // Drain side.
-  bool pop(Event& event) {
+  // Control side (drain).
+  bool take_on_control(Event& event) {
     const uint64_t at = read_.load(std::memory_order_relaxed);
     if (at == write_.load(std::memory_order_acquire)) return false;
     event = events_[at];
     read_.store((at + 1) % kSize, std::memory_order_release);
     return true;
   }
-  uint64_t take_dropped() { return dropped_.exchange(0, std::memory_order_relaxed); }
+  uint64_t take_dropped_on_control() { return dropped_.exchange(0, std::memory_order_relaxed); }
 
  private:
   std::array<Event, kSize> events_{};
   std::atomic<uint64_t> read_{0};
   std::atomic<uint64_t> write_{0};
-  uint64_t pending_ = 0;  // render side only: where the next event goes
+  uint64_t pending_ = 0;  // audio side only: where the next event goes
   std::atomic<uint64_t> dropped_{0};
 };
 

@@ -1,10 +1,14 @@
-// A playing setlist: its songs, its own copy of the sample bank, the playing transport, and the
-// atomics through which the control thread reaches the audio thread.
+// A playing setlist: its songs, its own copy of the sample bank and the playing transport. Two
+// threads meet here, each through its own face: the control thread offers changes, jumps and
+// volumes and drains events; the audio thread renders. Everything render touches beyond the
+// exchange, the jump word, the volume and the event ring is the audio side's alone.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "change_exchange.h"
@@ -12,37 +16,63 @@
 #include "lib/click_bank.h"
 #include "song.h"
 
-struct VeltanoStream {
+namespace veltano {
+
+class Stream {
+ public:
+  Stream(std::vector<Song> setlist, uint64_t limit);
+
+  // Control side, before the stream is first rendered: the bank to copy the samples into.
+  std::span<float, kBankSamples> bank_to_load() { return bank_; }
+
+  // Control side. The song count never changes.
+  size_t song_count() const { return songs_.size(); }
+  // Takes the song's level as the volume too; a later change overwrites an untaken one.
+  void offer_change(const Song& song);
+  void request_jump(uint64_t index);
+  void set_volume(float level);
+  // Writes the drain layout of veltano/engine.h to `out` with at most `max` events; their count.
+  size_t drain(double* out, size_t max);
+
+  // Audio side.
+  void render(float* out, size_t n);
+
+ private:
   static constexpr uint64_t kNoJump = UINT64_MAX;
   static constexpr uint64_t kUnset = UINT64_MAX;
 
-  VeltanoStream(std::vector<veltano::Song> setlist, uint64_t limit);
-
-  // Audio thread.
-  void render(float* out, size_t n);
-  // Makes song index the current song; continuing carries the boundary's sub-frame phase.
+  // Audio side: makes song index the current song; continuing carries the boundary's sub-frame
+  // phase.
   void switch_to(uint64_t index, bool continuing);
-
-  std::vector<veltano::Song> songs;
-  std::array<float, veltano::kBankSamples> bank{};
-  veltano::EventRing events;
-  uint64_t limit_frames = 0;
-  veltano::ChangeExchange changes;
-  std::atomic<uint64_t> jump{kNoJump};
-  uint64_t current = 0;
-  uint64_t clock = 0;
-  uint64_t end_frame = kUnset;
-  veltano::Transport transport;
-  float applied_gain = 0;
-  bool finished = false;
-  std::atomic<uint64_t> published_clock{0};
-  std::atomic<float> volume{0};
-  std::atomic<bool> done{false};
-
- private:
   void apply_gain(float* out, size_t n, float target);
+
+  // Fixed at construction (the bank before the first render): both sides read them.
+  const std::vector<Song> songs_;
+  std::array<float, kBankSamples> bank_{};
+  const uint64_t limit_frames_ = 0;
+
+  // Control side to audio side.
+  ChangeExchange changes_;
+  std::atomic<uint64_t> jump_{kNoJump};
+  std::atomic<float> volume_{0};
+
+  // Audio side only.
+  Transport transport_;
+  uint64_t current_ = 0;
+  uint64_t clock_ = 0;
+  uint64_t end_frame_ = kUnset;
+  float applied_gain_ = 0;
+  bool finished_ = false;
+
+  // Audio side to control side.
+  EventRing events_;
+  std::atomic<uint64_t> published_clock_{0};
+  std::atomic<bool> done_{false};
 };
 
-namespace veltano {
-using Stream = ::VeltanoStream;
-}
+}  // namespace veltano
+
+// The C interface's opaque stream.
+struct VeltanoStream final : veltano::Stream {
+  using Stream::Stream;
+};

@@ -11,10 +11,10 @@
 #include <optional>
 #include <thread>
 
-#include "midi_jobs.h"
+#include "midi/jobs.h"
 #include "platform/midi_ports.h"
 
-namespace veltano::instrument {
+namespace veltano::midi {
 
 class Service {
  public:
@@ -41,10 +41,10 @@ class Service {
 };
 
 // The process's service over the system's MIDI ports, created by the first request of the page.
-std::optional<nlohmann::json> midi(const nlohmann::json& request, Events events);
+std::optional<nlohmann::json> request(const nlohmann::json& request, Events events);
 // These reach the service only when it exists.
 bool submit(Job job);
 void shutdown();
 void page_started();
 
-}  // namespace veltano::instrument
+}  // namespace veltano::midi

@@ -11,7 +11,7 @@
 
 #include "platform/midi_ports.h"
 
-namespace veltano::midi_clock {
+namespace veltano::midi {
 
 inline constexpr std::uint8_t kClock = 0xF8;
 inline constexpr std::uint8_t kStart = 0xFA;
@@ -28,7 +28,7 @@ struct Pulse {
 };
 
 // The pulse schedule.
-class Plan {
+class PulsePlan {
  public:
   static constexpr std::size_t kCapacity = 4096;
   static constexpr std::size_t kBatch = 256;
@@ -51,18 +51,18 @@ class Plan {
   double carry_ = 0;
 };
 
-struct Counters {
+struct ClockCounters {
   std::uint64_t starts = 0;
   std::uint64_t clocks = 0;
   std::uint64_t stops = 0;
 };
 
-class Output {
+class ClockOutput {
  public:
-  explicit Output(std::unique_ptr<platform::MidiOutputPort> port);
-  ~Output();  // stops (ignoring a failure), then closes the port
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
+  explicit ClockOutput(std::unique_ptr<platform::MidiOutputPort> port);
+  ~ClockOutput();  // stops (ignoring a failure), then closes the port
+  ClockOutput(const ClockOutput&) = delete;
+  ClockOutput& operator=(const ClockOutput&) = delete;
 
   // Both throw platform::MidiPortError when the port fails to send.
   void start(std::uint32_t driver);
@@ -72,19 +72,19 @@ class Output {
   // Sends at most one due pulse; false when sending failed.
   bool serve(double now);
 
-  Plan& plan() { return plan_; }
+  PulsePlan& plan() { return plan_; }
   bool started() const { return started_; }
   std::uint32_t driver() const { return driver_; }
-  const Counters& counters() const { return counters_; }
+  const ClockCounters& counters() const { return counters_; }
 
  private:
-  Plan plan_;
+  PulsePlan plan_;
   bool sent_any_ = false;
   double last_sent_ = 0;
   bool started_ = false;
   std::uint32_t driver_ = 0;  // 0 the interface, otherwise the native player's run
   std::unique_ptr<platform::MidiOutputPort> port_;
-  Counters counters_;
+  ClockCounters counters_;
 };
 
-}  // namespace veltano::midi_clock
+}  // namespace veltano::midi

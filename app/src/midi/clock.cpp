@@ -1,10 +1,10 @@
-#include "midi_clock.h"
+#include "midi/clock.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-namespace veltano::midi_clock {
+namespace veltano::midi {
 namespace {
 
 constexpr double kMinTempo = 10;
@@ -42,7 +42,7 @@ std::optional<std::uint32_t> pack(std::span<const std::uint8_t> bytes) {
   return word;
 }
 
-bool Plan::beat(double time, double span, double tempo) {
+bool PulsePlan::beat(double time, double span, double tempo) {
   if (!std::isfinite(span) || span <= 0 || !std::isfinite(time)) return false;
   if (!(tempo >= kMinTempo && tempo <= kMaxTempo)) return false;
   // The step's length in pulses, to the nearest half pulse.
@@ -64,7 +64,7 @@ bool Plan::beat(double time, double span, double tempo) {
   return true;
 }
 
-bool Plan::enqueue(double now, std::span<const double> times) {
+bool PulsePlan::enqueue(double now, std::span<const double> times) {
   if (times.empty() || times.size() > kBatch || queue_.size() + times.size() > kCapacity) return false;
   for (std::size_t i = 0; i < times.size(); ++i) {
     const double time = times[i];
@@ -82,7 +82,7 @@ bool Plan::enqueue(double now, std::span<const double> times) {
   return true;
 }
 
-std::optional<Pulse> Plan::take_due(double now) {
+std::optional<Pulse> PulsePlan::take_due(double now) {
   std::optional<Pulse> last;
   while (!queue_.empty() && queue_.front().time <= now) {
     last = queue_.front();
@@ -91,15 +91,15 @@ std::optional<Pulse> Plan::take_due(double now) {
   return last;
 }
 
-void Plan::clear() {
+void PulsePlan::clear() {
   queue_.clear();
   anchored_ = false;
   carry_ = 0;
 }
 
-Output::Output(std::unique_ptr<platform::MidiOutputPort> port) : port_(std::move(port)) {}
+ClockOutput::ClockOutput(std::unique_ptr<platform::MidiOutputPort> port) : port_(std::move(port)) {}
 
-Output::~Output() {
+ClockOutput::~ClockOutput() {
   try {
     stop();
   } catch (const platform::MidiPortError&) {
@@ -107,7 +107,7 @@ Output::~Output() {
   }
 }
 
-void Output::start(std::uint32_t driver) {
+void ClockOutput::start(std::uint32_t driver) {
   if (started_) return;
   port_->send(kStartMessage);
   started_ = true;
@@ -115,7 +115,7 @@ void Output::start(std::uint32_t driver) {
   ++counters_.starts;
 }
 
-void Output::stop() {
+void ClockOutput::stop() {
   clear();
   if (!started_) return;
   started_ = false;
@@ -123,12 +123,12 @@ void Output::stop() {
   ++counters_.stops;
 }
 
-void Output::clear() {
+void ClockOutput::clear() {
   plan_.clear();
   sent_any_ = false;
 }
 
-bool Output::serve(double now) {
+bool ClockOutput::serve(double now) {
   // Late pulses are dropped rather than sent in a burst.
   const std::optional<Pulse> due = plan_.take_due(now);
   if (!due) return true;
@@ -145,4 +145,4 @@ bool Output::serve(double now) {
   return true;
 }
 
-}  // namespace veltano::midi_clock
+}  // namespace veltano::midi

@@ -1,10 +1,6 @@
-#include "store.h"
+#include "support_links.h"
 
-namespace veltano::store {
-
-nlohmann::json review_info() { return nullptr; }
-
-bool request_review() { return false; }
+namespace veltano::support {
 
 std::optional<std::string> support_link(const std::string& action, const std::string& address) {
   if (action == "support") return "mailto:" + address + "?subject=Veltano%20Support";
@@ -17,4 +13,4 @@ bool open_support(const std::string& action, const std::string& address, platfor
   return link && links.open(*link);
 }
 
-}  // namespace veltano::store
+}  // namespace veltano::support

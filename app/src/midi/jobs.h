@@ -2,20 +2,16 @@
 // Queuing never waits: a full queue, or one whose worker has gone, refuses the job.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <variant>
 
+#include "closable_queue.h"
+#include "midi/reply_slot.h"
 #include "playback/clock_jobs.h"
-#include "reply_slot.h"
 
-namespace veltano::instrument {
+namespace veltano::midi {
 
 // A session's events channel to the page; false once the page is gone.
 using Events = std::function<bool(const nlohmann::ordered_json& event)>;
@@ -41,26 +37,7 @@ struct ShutdownJob {
 
 using Job = std::variant<RequestJob, InputJob, playback::BeatJob, playback::StopJob, ResetJob, ShutdownJob>;
 
-class JobQueue {
- public:
-  static constexpr std::size_t kCapacity = 512;
+// Bounded so a flood of input or clock jobs cannot grow without end; a full queue refuses.
+using JobQueue = ClosableQueue<Job, 512>;
 
-  bool try_push(Job job);
-  struct Received {
-    std::optional<Job> job;
-    bool closed = false;  // no senders are left and nothing is queued
-  };
-  // Waits at most `limit` (zero: does not wait).
-  Received receive(std::chrono::steady_clock::duration limit);
-  void close_senders();   // the service is going: the worker ends once the queue is empty
-  void close_receiver();  // the worker has ended: every later job is refused
-
- private:
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::deque<Job> jobs_;
-  bool senders_closed_ = false;
-  bool receiver_closed_ = false;
-};
-
-}  // namespace veltano::instrument
+}  // namespace veltano::midi

@@ -1,10 +1,10 @@
-#include "instrument_worker.h"
+#include "midi/worker.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace veltano::instrument {
+namespace veltano::midi {
 namespace {
 
 using nlohmann::json;
@@ -42,7 +42,7 @@ std::optional<std::vector<double>> numbers(const json& object, const char* key) 
 }
 
 // One "send" of the interface: clear, clock pulses, start or stop. False when refused or failed.
-bool apply(midi_clock::Output& output, double now, std::optional<std::uint32_t> byte,
+bool apply(ClockOutput& output, double now, std::optional<std::uint32_t> byte,
            const std::optional<std::vector<double>>& times) {
   if (!byte || !times) return false;
   try {
@@ -51,13 +51,13 @@ bool apply(midi_clock::Output& output, double now, std::optional<std::uint32_t> 
         if (!times->empty()) return false;
         output.clear();
         return true;
-      case midi_clock::kClock:
+      case kClock:
         return output.started() && output.plan().enqueue(now, *times);
-      case midi_clock::kStart:
+      case kStart:
         if (!times->empty()) return false;
         output.start(0);
         return true;
-      case midi_clock::kStop:
+      case kStop:
         if (!times->empty()) return false;
         output.stop();
         return true;
@@ -104,7 +104,7 @@ void Worker::run() {
     pass();
     JobQueue::Received received = queue_.receive(wait_limit());
     if (received.closed) return;
-    if (received.job) handle(*received.job);
+    if (received.item) handle(*received.item);
   }
 }
 
@@ -169,7 +169,7 @@ std::optional<json> Worker::ports() {
       return std::nullopt;
     }
   }
-  midi_clock::Counters sent;
+  ClockCounters sent;
   if (session_ && session_->output) sent = session_->output->counters();
   return json{{"inputs", listed(inputs_)},
               {"outputs", listed(outputs_)},
@@ -208,7 +208,7 @@ std::optional<Session> Worker::build(const Port* source, const Port* target, Eve
   try {
     if (target) {
       session.watches.push_back(ports_->watch(MidiDirection::output, target->identifier, removed));
-      session.output = std::make_unique<midi_clock::Output>(ports_->open_output(target->identifier));
+      session.output = std::make_unique<ClockOutput>(ports_->open_output(target->identifier));
     }
     if (source) {
       session.watches.push_back(ports_->watch(MidiDirection::input, source->identifier, removed));
@@ -217,7 +217,7 @@ std::optional<Session> Worker::build(const Port* source, const Port* target, Eve
       session.origin = Clock::now();
       session.input->listen([submit = submit_, id = session.id, changed](std::span<const std::uint8_t> bytes,
                                                                           double milliseconds) {
-        const auto word = midi_clock::pack(bytes);
+        const auto word = pack(bytes);
         if (!word) return;
         if (!submit(InputJob{.time = milliseconds, .session = id, .word = *word})) changed->store(true);
       });
@@ -231,7 +231,7 @@ std::optional<Session> Worker::build(const Port* source, const Port* target, Eve
 
 std::optional<json> Worker::send(const json& request) {
   const auto id = u32(request, "id");
-  midi_clock::Output* output = id ? output_of(*id) : nullptr;
+  ClockOutput* output = id ? output_of(*id) : nullptr;
   if (!output) return std::nullopt;
   // Two clocks are never mixed: the interface may not touch an output the native player drives.
   const bool driven = output->started() && output->driver() != 0;
@@ -250,7 +250,7 @@ void Worker::handle(InputJob& job) {
 }
 
 void Worker::handle(playback::BeatJob& job) {
-  midi_clock::Output* output = output_of(job.session);
+  ClockOutput* output = output_of(job.session);
   if (!output) return;
   const double since = std::max(0.0, std::chrono::duration<double>(job.reference - session_->origin).count());
   const double time = (job.offset + since) * 1000;
@@ -265,7 +265,7 @@ void Worker::handle(playback::BeatJob& job) {
 }
 
 void Worker::handle(playback::StopJob& job) {
-  midi_clock::Output* output = output_of(job.session);
+  ClockOutput* output = output_of(job.session);
   if (!output || !output->started() || output->driver() != job.driver) return;
   try {
     output->stop();
@@ -287,7 +287,7 @@ void Worker::handle(ShutdownJob& job) {
   close_session();
 }
 
-midi_clock::Output* Worker::output_of(std::uint32_t id) {
+ClockOutput* Worker::output_of(std::uint32_t id) {
   return session_ && session_->id == id ? session_->output.get() : nullptr;
 }
 
@@ -300,4 +300,4 @@ void Worker::close_session() {
   session.watches.clear();
 }
 
-}  // namespace veltano::instrument
+}  // namespace veltano::midi

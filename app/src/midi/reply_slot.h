@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-namespace veltano::instrument {
+namespace veltano::midi {
 
 template <typename Value>
 class ReplySlot {
@@ -70,4 +70,4 @@ class ReplySlot {
   std::shared_ptr<Shared> shared_;
 };
 
-}  // namespace veltano::instrument
+}  // namespace veltano::midi

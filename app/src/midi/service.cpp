@@ -1,4 +1,4 @@
-#include "instrument.h"
+#include "midi/service.h"
 
 #include <pthread.h>
 
@@ -6,9 +6,9 @@
 #include <mutex>
 #include <system_error>
 
-#include "instrument_worker.h"
+#include "midi/worker.h"
 
-namespace veltano::instrument {
+namespace veltano::midi {
 namespace {
 
 constexpr auto kShutdownWait = std::chrono::milliseconds(300);
@@ -29,15 +29,15 @@ Service::Service(std::atomic<std::uint32_t>& generation, std::function<std::uniq
       } catch (const platform::MidiPortError&) {
       }
       if (system) Worker(*queue, generation_, std::move(system), [this](Job job) { return submit(std::move(job)); }).run();
-      queue->close_receiver();
+      queue->close_and_drop();
     });
   } catch (const std::system_error&) {
-    queue_->close_receiver();  // kept without a receiver: every job is refused
+    queue_->close_and_drop();  // kept without a receiver: every job is refused
   }
 }
 
 Service::~Service() {
-  queue_->close_senders();
+  queue_->close();  // the worker takes what is queued, then ends
   if (thread_.joinable()) thread_.join();
 }
 
@@ -50,28 +50,28 @@ std::optional<nlohmann::json> Service::request(const nlohmann::json& request, Ev
 }
 
 bool Service::submit(Job job) {
-  if (queue_->try_push(std::move(job))) return true;
+  if (queue_->push(std::move(job))) return true;
   generation_.fetch_add(1);
-  queue_->try_push(ResetJob{});
+  queue_->push(ResetJob{});
   return false;
 }
 
 void Service::shutdown() {
   ReplySlot<bool> acknowledgement;
-  if (queue_->try_push(ShutdownJob{acknowledgement.sender()})) {
+  if (queue_->push(ShutdownJob{acknowledgement.sender()})) {
     acknowledgement.wait(kShutdownWait);
     return;
   }
   generation_.fetch_add(1);
-  queue_->try_push(ResetJob{});
+  queue_->push(ResetJob{});
 }
 
 void Service::page_started() {
   generation_.fetch_add(1);
-  queue_->try_push(ResetJob{});
+  queue_->push(ResetJob{});
 }
 
-std::optional<nlohmann::json> midi(const nlohmann::json& request, Events events) {
+std::optional<nlohmann::json> request(const nlohmann::json& request, Events events) {
   static std::once_flag created;
   // Never destroyed: the worker lives as long as the process and is not joined.
   std::call_once(created, [] { WORKER.store(std::make_unique<Service>(GENERATION, platform::rtmidi_ports).release()); });
@@ -92,4 +92,4 @@ void page_started() {
   GENERATION.fetch_add(1);
 }
 
-}  // namespace veltano::instrument
+}  // namespace veltano::midi

@@ -1,8 +1,8 @@
-#include "midi_devices.h"
+#include "midi/devices.h"
 
 #include <algorithm>
 
-namespace veltano::instrument {
+namespace veltano::midi {
 namespace {
 
 constexpr std::size_t kMostDevices = 256;
@@ -72,4 +72,4 @@ std::vector<Port> devices(platform::MidiPorts& ports, platform::MidiDirection di
   return result;
 }
 
-}  // namespace veltano::instrument
+}  // namespace veltano::midi

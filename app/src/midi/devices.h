@@ -9,7 +9,7 @@
 
 #include "platform/midi_ports.h"
 
-namespace veltano::instrument {
+namespace veltano::midi {
 
 struct Port {
   std::uint32_t id = 0;  // never 0
@@ -27,4 +27,4 @@ std::string port_name(std::string_view display, std::size_t position);
 // Throws platform::MidiPortError when the system fails.
 std::vector<Port> devices(platform::MidiPorts& ports, platform::MidiDirection direction, std::uint32_t& counter);
 
-}  // namespace veltano::instrument
+}  // namespace veltano::midi

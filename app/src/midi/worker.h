@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
-#include "midi_clock.h"
-#include "midi_devices.h"
-#include "midi_jobs.h"
+#include "midi/clock.h"
+#include "midi/devices.h"
+#include "midi/jobs.h"
 
-namespace veltano::instrument {
+namespace veltano::midi {
 
 using Clock = std::chrono::steady_clock;
 
@@ -25,7 +25,7 @@ struct Session {
   std::shared_ptr<std::atomic<bool>> changed;  // set from other threads
   std::vector<std::unique_ptr<platform::MidiDeviceWatch>> watches;
   std::unique_ptr<platform::MidiInputPort> input;  // listening while set
-  std::unique_ptr<midi_clock::Output> output;
+  std::unique_ptr<ClockOutput> output;
 
   double clock(Clock::time_point now = Clock::now()) const;  // ms since the origin
 };
@@ -55,7 +55,7 @@ class Worker {
   std::optional<nlohmann::json> send(const nlohmann::json& request);
   std::optional<Session> build(const Port* source, const Port* target, Events events);
 
-  midi_clock::Output* output_of(std::uint32_t id);
+  ClockOutput* output_of(std::uint32_t id);
   void close_session();
 
   JobQueue& queue_;
@@ -68,4 +68,4 @@ class Worker {
   std::uint32_t counter_ = 0;
 };
 
-}  // namespace veltano::instrument
+}  // namespace veltano::midi

@@ -1,6 +1,6 @@
 // The MIDI service through its request surface, over ports a test plays: hot-plugging, failures,
 // reloads, input delivery and the clock output's rules.
-#include "instrument.h"
+#include "midi/service.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <future>
 #include <thread>
 
-#include "midi_devices.h"
+#include "midi/devices.h"
 #include "scripted_ports.h"
 
-namespace veltano::instrument {
+namespace veltano::midi {
 namespace {
 
 using namespace std::chrono_literals;
@@ -412,4 +412,4 @@ TEST(MidiIds, OneCounterSkipsZero) {
 }
 
 }  // namespace
-}  // namespace veltano::instrument
+}  // namespace veltano::midi

@@ -1,5 +1,5 @@
 // The pulse schedule, the output's start, stop and serving rules, and which input messages pass.
-#include "midi_clock.h"
+#include "midi/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 
 #include "scripted_ports.h"
 
-namespace veltano::midi_clock {
+namespace veltano::midi {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::vector<double> times_of(const Plan& plan) {
+std::vector<double> times_of(const PulsePlan& plan) {
   std::vector<double> times;
   for (const Pulse& pulse : plan.queue()) times.push_back(pulse.time);
   return times;
@@ -47,7 +47,7 @@ TEST(MidiPlan, AStepBecomesItsPulsesAtTwentyFourAQuarter) {
     double interval;
   } cases[] = {{0.5, 120, 24, 20.8333333}, {1.0 / 3, 90, 12, 27.7777778}, {0.25, 400, 40, 6.25}, {6, 10, 24, 250}};
   for (const auto& c : cases) {
-    Plan plan;
+    PulsePlan plan;
     ASSERT_TRUE(plan.beat(1000, c.span, c.tempo));
     ASSERT_EQ(plan.queue().size(), c.pulses) << c.tempo;
     EXPECT_DOUBLE_EQ(plan.queue().front().time, 1000);
@@ -57,7 +57,7 @@ TEST(MidiPlan, AStepBecomesItsPulsesAtTwentyFourAQuarter) {
 }
 
 TEST(MidiPlan, HalfPulsesCarryIntoTheNextStep) {
-  Plan plan;
+  PulsePlan plan;
   const double span = 24.5 / 48;  // 24.5 pulses at 120 bpm
   ASSERT_TRUE(plan.beat(0, span, 120));
   EXPECT_EQ(plan.queue().size(), 25u);
@@ -79,7 +79,7 @@ TEST(MidiPlan, ContinuationsAbsorbNoiseAndJumpsResynchronise) {
     std::size_t kept;  // pulses of the steady run still queued before the new step's
   } cases[] = {{0.2, 0.025, 96}, {20, 0.5, 96}, {-0.2, -0.025, 96}, {-20, -0.5, 96}, {40, 40, 96}, {-40, -40, 95}};
   for (const auto& c : cases) {
-    Plan plan;
+    PulsePlan plan;
     for (int step = 0; step < 4; ++step) ASSERT_TRUE(plan.beat(step * 500.0, 0.5, 120));
     ASSERT_TRUE(plan.beat(2000 + c.late, 0.5, 120));
     const std::vector<double> times = times_of(plan);
@@ -95,19 +95,19 @@ TEST(MidiPlan, StepsOutOfRangeAreRefused) {
   } cases[] = {{0, 0.5, 9.9},  {0, 0.5, 400.1}, {0, 0.5, kNaN}, {0, 0, 120},    {0, -1, 120},
                {0, kNaN, 120}, {kInf, 0.5, 120}, {kNaN, 0.5, 120}, {0, 0.001, 120}, {0, 800, 400}};
   for (const auto& c : cases) {
-    Plan plan;
+    PulsePlan plan;
     EXPECT_FALSE(plan.beat(c.time, c.span, c.tempo)) << c.time << " " << c.span << " " << c.tempo;
     EXPECT_TRUE(plan.queue().empty());
   }
-  Plan full;
+  PulsePlan full;
   ASSERT_TRUE(full.beat(0, 25.6, 400));  // 4096 pulses is the most a step may have
-  EXPECT_EQ(full.queue().size(), Plan::kCapacity);
+  EXPECT_EQ(full.queue().size(), PulsePlan::kCapacity);
   EXPECT_FALSE(full.beat(25600, 0.5, 120)) << "a continuation past the queue's capacity";
 }
 
 TEST(MidiPlan, BatchesFollowTheirRules) {
   const std::vector<double> decreasing{100, 90};
-  const std::vector<double> too_many(Plan::kBatch + 1, 100);
+  const std::vector<double> too_many(PulsePlan::kBatch + 1, 100);
   const struct {
     std::vector<double> times;
     bool accepted;
@@ -116,7 +116,7 @@ TEST(MidiPlan, BatchesFollowTheirRules) {
       {{100, kNaN}, false},  {{100, 1000 + 60001}, false}, {{100, 100}, true}, {{1000 + 60000}, true},
   };
   for (const auto& c : cases) {
-    Plan plan;
+    PulsePlan plan;
     EXPECT_EQ(plan.enqueue(1000, c.times), c.accepted) << ::testing::PrintToString(c.times);
   }
 }
@@ -134,13 +134,13 @@ TEST(MidiPlan, BatchesSkipWhatIsPastOrAlreadyQueued) {
       {{700, 1200}, {1200}, 250},
   };
   for (const auto& c : cases) {
-    Plan plan;
+    PulsePlan plan;
     ASSERT_TRUE(plan.enqueue(1000, c.times));
     EXPECT_EQ(times_of(plan), c.queued) << ::testing::PrintToString(c.times);
     ASSERT_FALSE(plan.queue().empty());
     EXPECT_DOUBLE_EQ(plan.queue().front().interval, c.interval);
   }
-  Plan plan;
+  PulsePlan plan;
   ASSERT_TRUE(plan.enqueue(1000, std::vector<double>{1010, 1020}));
   ASSERT_TRUE(plan.enqueue(1000, std::vector<double>{1015, 1020, 1030}));
   EXPECT_EQ(times_of(plan), (std::vector<double>{1010, 1020, 1030}));
@@ -149,7 +149,7 @@ TEST(MidiPlan, BatchesSkipWhatIsPastOrAlreadyQueued) {
 class MidiOutput : public ::testing::Test {
  protected:
   MidiOutput() { script->outputs.push_back({.identifier = "out", .name = "Out", .enabled = true}); }
-  std::unique_ptr<Output> open() { return std::make_unique<Output>(ports.open_output("out")); }
+  std::unique_ptr<ClockOutput> open() { return std::make_unique<ClockOutput>(ports.open_output("out")); }
 
   std::shared_ptr<testing::PortScript> script = std::make_shared<testing::PortScript>();
   testing::ScriptedPorts ports{script};
@@ -217,4 +217,4 @@ TEST_F(MidiOutput, TwoPulsesAreNeverCloserThanHalfAnInterval) {
 }
 
 }  // namespace
-}  // namespace veltano::midi_clock
+}  // namespace veltano::midi

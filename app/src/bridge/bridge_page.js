@@ -1,41 +1,25 @@
-#include "commands.h"
-#include "shell/bridge.h"
-#include "configuration.h"
-#include "shell/scheme.h"
-
-namespace veltano::shell {
-namespace {
-
-// The host's rejection of too deep arguments as a script function of the command name. WebKit
-// drops a message it cannot serialise (about 50 000 levels) without a word, so the page checks the
-// same bound before posting.
-std::string too_deep_function() {
-  const std::string text = arguments::too_deep("\x01");
-  const auto at = text.find('\x01');
-  const nlohmann::json before = text.substr(0, at), after = text.substr(at + 1);
-  return "(command) => " + before.dump() + " + command + " + after.dump();
-}
-
-}  // namespace
-
-// window.__VELTANO_BRIDGE__, placed before the page's own scripts:
+// The page half of the command bridge, placed by the host before the page's own scripts. The host
+// calls this function with its settings (see page_script.cpp) and it defines, frozen:
+//
+// window.__VELTANO_BRIDGE__
 //   invoke(command, args, {headers})  -> promise of the reply (rejects with the host's error value);
 //                                        args is an object, or raw bytes (ArrayBuffer, typed array, Blob)
 //   registerCallback(fn, once)        -> callback number
 //   unregisterCallback(number)
 //   channel(onMessage)                -> the argument string for a host-to-page channel whose
 //                                        messages reach onMessage strictly in sending order
+//   deliver(number, packet)           -> called by the host with each channel packet
 //   version()                         -> promise of the application's version
-const std::string& bridge_script() {
-  static const std::string script = std::string(R"JS((() => {
+(settings) => {
   "use strict";
-  const handler = window.webkit.messageHandlers.veltano;
-  const marker = ")JS") + std::string(arguments::channel_marker) +
-                                    R"JS(";
-  const endpoint = ")JS" + std::string(configuration::origin) + "/" + bridge_endpoint_prefix + R"JS(";
-  const maxRawBody = )JS" + std::to_string(document::max_chunk) + R"JS(;
-  const maxDepth = )JS" + std::to_string(arguments::max_depth) + R"JS(;
-  const tooDeep = )JS" + too_deep_function() + R"JS(;
+  const handler = window.webkit.messageHandlers[settings.handler];
+  const marker = settings.marker;
+  const endpoint = settings.endpoint;
+  const maxRawBody = settings.maxRawBody;
+  const maxDepth = settings.maxDepth;
+  // The host's rejection of too deep arguments. WebKit drops a message it cannot serialise (about
+  // 50 000 levels) without a word, so the page checks the same bound before posting.
+  const tooDeep = (command) => settings.tooDeep[0] + command + settings.tooDeep[1];
   // Iterative, and stops past the bound, so a cycle or a very deep value costs little.
   const deeperThanBound = (value) => {
     const pending = [[value, 1]];
@@ -105,14 +89,8 @@ const std::string& bridge_script() {
       if (callback) callback(packet);
     },
     version() {
-      return Promise.resolve(")JS" + std::string(configuration::version) +
-                                    R"JS(");
+      return Promise.resolve(settings.version);
     },
   };
-  Object.defineProperty(window, "__VELTANO_BRIDGE__", { value: Object.freeze(bridge) });
-})();
-)JS";
-  return script;
+  Object.defineProperty(window, settings.global, { value: Object.freeze(bridge) });
 }
-
-}  // namespace veltano::shell
