@@ -4,7 +4,7 @@ import { defineConfig, type Plugin } from "vite";
 import { preact } from "@preact/preset-vite";
 import { coreWasmPath } from "./coreWasm.ts";
 import { FIRST_SCREEN_FACES } from "./src/screens/firstScreenFaces";
-import { textTablesCheck } from "./src/screens/texts/vite-check";
+import { textTablesCheck } from "./src/texts/vite-check";
 
 const workletSource = fileURLToPath(new URL("./src/audio/processor/worklet.ts", import.meta.url));
 

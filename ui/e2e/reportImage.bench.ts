@@ -22,7 +22,7 @@ test("report picture: drawing and encoding", async () => {
       await window.importModule("/src/screens/theme.css");
       const { reportImage } = (await window.importModule("/src/reports/reportImage.ts")) as typeof import("../src/reports/reportImage");
       const { periodReport } = (await window.importModule("/src/reports/periodReport.ts")) as typeof import("../src/reports/periodReport");
-      const { texts } = (await window.importModule("/src/screens/texts.ts")) as typeof import("../src/screens/texts");
+      const { texts } = (await window.importModule("/src/texts/index.ts")) as typeof import("../src/texts");
       const t = texts("en");
       const days = Array.from({ length: 30 }, (_, i) => new Date(Date.UTC(2026, 10, 22 + i)).toISOString().slice(0, 10));
       const period = periodReport(

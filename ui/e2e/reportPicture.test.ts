@@ -35,7 +35,7 @@ async function report(entry: ReportEntry | { records: ReportEntry[]; days: strin
     async ({ entry, pdf }) => {
       const { reportImage } = (await window.importModule("/src/reports/reportImage.ts")) as typeof import("../src/reports/reportImage");
       const { periodReport } = (await window.importModule("/src/reports/periodReport.ts")) as typeof import("../src/reports/periodReport");
-      const { texts } = (await window.importModule("/src/screens/texts.ts")) as typeof import("../src/screens/texts");
+      const { texts } = (await window.importModule("/src/texts/index.ts")) as typeof import("../src/texts");
       const t = texts("en");
       const drawn = "records" in entry ? periodReport(entry.records as never, entry.days, t) : entry;
       const blob = await reportImage(drawn, t, pdf);

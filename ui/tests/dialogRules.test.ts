@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { typedEngraving } from "../src/screens/collection/engravingInput";
-import { modelFromQuery } from "../src/screens/collection/designModelQuery";
+import { modelFromQuery } from "../src/model/designModelQuery";
 import { swipeStep, turnModel } from "../src/screens/collection/showcaseSwipe";
 import { parseGrouping } from "../src/screens/editor/groupingText";
 import { engravingText } from "../src/model/metronomeDesigns";

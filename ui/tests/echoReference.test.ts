@@ -2,7 +2,7 @@
 // the agreeing echo delays give a measured round trip.
 import { describe, expect, test } from "vitest";
 import { accentSound, EchoReference } from "../src/audio/listening/echoReference";
-import { beatTiming } from "../src/audio/listening/beatTiming";
+import { beatTiming } from "../src/model/beatTiming";
 import { defaultPattern, type Pattern } from "../src/model/pattern";
 
 /** An onset message whose fingerprint has similarity `w` to sound `id` and 0 to every other. */

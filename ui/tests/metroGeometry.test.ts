@@ -4,7 +4,7 @@ import { dialAngle, dialTempo, pointerAngle } from "../src/screens/metro/dial";
 import { roundToField } from "../src/screens/fields/numberField";
 import { positionTempo, swingFor, tempoPosition } from "../src/screens/metro/scale";
 import { addTap, median, tempoFromTimes } from "../src/model/tapTempo";
-import { texts } from "../src/screens/texts";
+import { texts } from "../src/texts";
 
 test("the pendulum scale runs through its points and clamps past its ends", () => {
   expect([10, 40, 100, 200, 400].map(tempoPosition)).toEqual([160, 228, 476, 727, 840]);

@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
-import { chooseLanguage, LANGUAGES, midiTexts, texts } from "../src/screens/texts";
-import { allTableGaps, BUILT_IN_TABLES, buildTexts, tableGaps } from "../src/screens/texts/build";
-import { LONG_KEY_LIST, SHORT_KEY_LIST } from "../src/screens/texts/keys";
+import { chooseLanguage, LANGUAGES, midiTexts, texts } from "../src/texts";
+import { allTableGaps, BUILT_IN_TABLES, buildTexts, tableGaps } from "../src/texts/build";
+import { LONG_KEY_LIST, SHORT_KEY_LIST } from "../src/texts/keys";
 
 const ALL_KEYS = [...SHORT_KEY_LIST.split(" "), ...LONG_KEY_LIST.split(" ")];
 

@@ -5,7 +5,7 @@ import "../../src/screens/theme.css";
 import { CasePicture, DRAWING, ENGRAVING_INK, Engraving, MetalDefs, Pendulum, SCALE } from "../../src/screens/cases";
 import { METALS, MODELS, WEIGHTS, type Design } from "../../src/model/metronomeDesigns";
 import { palette, ROLES, THEMES } from "../../src/model/themes";
-import { applyTheme, installThemes } from "../../src/screens/themeStyle";
+import { applyTheme, installThemes } from "../../src/app/themeStyle";
 
 // Stand-in for the main screen's scale so the pictures can be judged whole.
 const POINTS = [[10, 160], [40, 228], [100, 476], [200, 727], [400, 840]] as const;

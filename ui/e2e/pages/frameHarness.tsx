@@ -7,9 +7,9 @@ import "../../src/screens/theme.css";
 import "../../src/screens/frame/frame.css";
 import "../../src/screens/metro/metro.css";
 import type { AppContext } from "../../src/app/context";
-import { Root } from "../../src/app/root";
+import { Root } from "../../src/main/root";
 import { useApp } from "../../src/screens/appContext";
-import { installThemes } from "../../src/screens/themeStyle";
+import { installThemes } from "../../src/app/themeStyle";
 
 declare global {
   interface Window {

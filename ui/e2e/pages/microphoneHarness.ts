@@ -5,7 +5,7 @@
 // recorded beside the processor, on the same render quanta, so that a test can find each click's
 // first sample on the context clock without the onset picker.
 import { createApplication } from "../../src/app/application";
-import { browserSetup } from "../../src/app/browserSetup";
+import { browserSetup } from "../../src/main/browserSetup";
 import { Studio, type StudioUpdate } from "../../src/audio/studio";
 import { WebHost } from "../../src/audio/webHost";
 import type { Instrument } from "../../src/model/instruments";

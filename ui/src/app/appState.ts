@@ -2,7 +2,7 @@
 // settings and presets, the practice side's activities and the tuner; one pure reducer over them.
 import type { Pattern } from "../model/pattern";
 import type { SessionRecord } from "../practice/record";
-import type { Hit } from "../screens/metro/analysis";
+import type { Hit } from "../practice/grading";
 import type { PatternState } from "../model/patternState";
 import type { Preset } from "../storage/presets";
 import type { Settings } from "../storage/settings";

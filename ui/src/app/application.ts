@@ -2,7 +2,7 @@
 // setlist, and the context the screens read.
 import type { Studio, StudioUpdate } from "../audio/studio";
 import type { ArchiveCallbacks, PracticeArchive } from "../storage/archive";
-import { texts } from "../screens/texts";
+import { texts } from "../texts";
 import { appActions } from "./actions/registry";
 import { appReducer, shownTempo, type AppState } from "./appState";
 import { appSetlist } from "./appSetlist";

@@ -9,7 +9,7 @@ import type { ReadMeter } from "../lens/markingChange";
 import type { Preset } from "../storage/presets";
 import type { MidiPorts } from "../host/midiRequests";
 import type { Pedals, Settings } from "../storage/settings";
-import type { Texts } from "../screens/texts";
+import type { Texts } from "../texts";
 import type { SupportKind } from "./effects";
 import type { ExternalEvent } from "./externalControl";
 import type { ListeningState, Probe } from "./listeningState";

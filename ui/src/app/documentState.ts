@@ -1,8 +1,8 @@
 // The document follows the settings: language, theme, text size, theme colour, title; and the
 // page-global busy flag the review scheduler reads for a calm moment.
 import { PRODUCT_NAME } from "../model/metronomeDesigns";
-import { applyTheme } from "../screens/themeStyle";
-import type { Texts } from "../screens/texts";
+import { applyTheme } from "./themeStyle";
+import type { Texts } from "../texts";
 
 const TEXT_SIZES = [100, 115, 130, 150];
 

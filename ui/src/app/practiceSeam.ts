@@ -1,7 +1,7 @@
 // Where the practice side plugs into the application: the activities that hold other operations
 // back and the graded hit it shows. Their issues fill the activities; until then none runs.
 import type { SessionRecord } from "../practice/record";
-import type { Hit } from "../screens/metro/analysis";
+import type { Hit } from "../practice/grading";
 
 export interface PracticeState {
   /** A guided routine runs. */

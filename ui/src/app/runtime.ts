@@ -2,7 +2,7 @@
 // controller, the setlist and the outside world.
 import type { Studio } from "../audio/studio";
 import type { PracticeArchive } from "../storage/archive";
-import type { Texts } from "../screens/texts";
+import type { Texts } from "../texts";
 import type { AppChange, AppState } from "./appState";
 import type { AppOperations } from "./context";
 import type { AppEffects, FocusTarget } from "./effects";

@@ -2,7 +2,7 @@
 // follows the settings, and the page-global busy flag and the review scheduler's idleness follow
 // the screen.
 import { storedPattern } from "../storage/currentPattern";
-import { texts } from "../screens/texts";
+import { texts } from "../texts";
 import { busy, type AppState } from "./appState";
 import { applyDocument, setBusy } from "./documentState";
 import type { AppRuntime } from "./runtime";

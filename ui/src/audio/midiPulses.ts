@@ -1,7 +1,7 @@
 // The MIDI clock computed by the page, for runs the native player does not drive: 24 pulses per
 // quarter note from every step, placed on the page's clock and handed to the connection's output.
 import type { Pattern } from "../model/pattern";
-import { beatTiming } from "./listening/beatTiming";
+import { beatTiming } from "../model/beatTiming";
 import type { Beat } from "./studio";
 import type { MidiOutput } from "./studioServices";
 

@@ -14,7 +14,8 @@ import { Listening, type ListeningOptions } from "./listening/listening";
 import type { ListeningUpdate } from "./listening/updates";
 import { segmentEnding } from "../practice/ending";
 import type { PastSession } from "../practice/coach";
-import { PracticeSegment, type LiveHit, type SessionResult } from "../practice/segment";
+import type { Hit } from "../practice/grading";
+import { PracticeSegment, type SessionResult } from "../practice/segment";
 import { AdaptiveTrainer, inputUncertain } from "../practice/adaptiveTrainer";
 import { carriedNotes } from "../practice/echoPlan";
 
@@ -36,7 +37,7 @@ export type StudioUpdate =
   | { readonly type: "interrupted"; readonly packet: FeedPacket }
   | { readonly type: "fault" }
   /** A graded note's live offset. */
-  | ({ readonly type: "hit" } & LiveHit)
+  | ({ readonly type: "hit" } & Hit)
   /** The adaptive trainer's new tempo for the playing pattern. */
   | { readonly type: "adapt"; readonly bpm: number }
   | ListeningUpdate;

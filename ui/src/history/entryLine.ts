@@ -2,8 +2,8 @@
 import { entryTitle } from "../model/catalogue";
 import type { GuidedRecord } from "../practice/guidedRecord";
 import type { Preset } from "../storage/presets";
-import type { Texts } from "../screens/texts";
-import type { TextKey } from "../screens/texts/keys";
+import type { Texts } from "../texts";
+import type { TextKey } from "../texts/keys";
 import { sessionTimeText } from "./durationText";
 
 export interface EntryLine {

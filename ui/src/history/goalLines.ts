@@ -4,7 +4,7 @@ import type { Instrument } from "../model/instruments";
 import { goalProgress, type DayProgress } from "../practice/goalProgress";
 import type { GuidedRecord } from "../practice/guidedRecord";
 import type { Settings } from "../storage/settings";
-import type { Texts } from "../screens/texts";
+import type { Texts } from "../texts";
 
 export type GoalTexts = Pick<Texts, "week" | "minutes" | "score" | "best">;
 

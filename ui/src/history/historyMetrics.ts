@@ -1,5 +1,5 @@
 // The figures above the History list: time, accuracy and best tempo, and a piece's progress.
-import type { Texts } from "../screens/texts";
+import type { Texts } from "../texts";
 import { totalTimeText } from "./durationText";
 import type { HistorySelection } from "./historySelection";
 

@@ -2,6 +2,7 @@
 import { INSTRUMENTS } from "../model/instruments";
 import { roundTempo, validatePattern, type Pattern } from "../model/pattern";
 import { FAULT_KINDS } from "./coach";
+import { ON_TIME_MS } from "./grading";
 import { checkGuidedFields } from "./guidedRecordCheck";
 import { checkMotion } from "./motionCheck";
 import { stepLevel } from "./target";
@@ -57,7 +58,7 @@ function checkFocus(record: Fields, focus: Fields, drill: Pattern | undefined): 
     isWhole(count, 1, (total as number) - (clean as number)) &&
     isFiniteNumber(ms) &&
     isWhole(ms, -200, 200) &&
-    (kind === "early" ? ms <= -25 : kind === "late" ? ms >= 25 : ms === 0);
+    (kind === "early" ? ms <= -ON_TIME_MS : kind === "late" ? ms >= ON_TIME_MS : ms === 0);
   if (!ok) fail("focus");
 }
 

@@ -5,14 +5,9 @@ import { barAt } from "../model/pattern";
 import { tempoFromTimes } from "../model/tapTempo";
 import type { PastSession } from "./coach";
 import { figureOf, type Figure } from "./figure";
+import type { Hit } from "./grading";
 import { beatTargets, stepLevel, type StepEvent } from "./target";
 import { PracticeTracker, type Report, type RetainedWindow, type UngradedReason } from "./tracker";
-
-/** A graded note as the player sees it at once: its offset and the tempo of the last notes. */
-export interface LiveHit {
-  readonly ms: number;
-  readonly bpm: number | null;
-}
 
 export interface SessionResult extends Report {
   /** Tempo at the start of the segment. */
@@ -61,7 +56,7 @@ export class PracticeSegment {
   }
 
   /** A played note; its live offset from the nearest target or the coming beat, null with neither. */
-  note(t: number): LiveHit | null {
+  note(t: number): Hit | null {
     this.tracker.hit(t);
     let at = this.tracker.nearest(t)?.at;
     const coming = this.comingBeat();

@@ -1,11 +1,11 @@
 // Running statistics of graded targets in bounded memory: counts, the running mean and variance of
 // the offsets, the combo, the last offsets, and where the timing was weakest by beat and by bar.
+import { ON_TIME_MS } from "./grading";
 import type { Target } from "./target";
 
 /** Sees every graded target; `ms` is null for a miss. */
 export type Observer = (target: Target, ms: number | null, doubled: boolean) => void;
 
-const earlyLate = 25;
 const comboWindow = 40;
 const weightScale = 80;
 
@@ -57,8 +57,8 @@ export class Tally {
     this.played += 1;
     this.varianceSum += d * (ms - this.total / this.played);
     this.absolute += Math.abs(ms);
-    if (ms < -earlyLate) this.early += 1;
-    if (ms > earlyLate) this.late += 1;
+    if (ms < -ON_TIME_MS) this.early += 1;
+    if (ms > ON_TIME_MS) this.late += 1;
     this.combo = Math.abs(ms) <= comboWindow ? this.combo + 1 : 0;
     this.best = Math.max(this.best, this.combo);
     this.offsets.push(ms);

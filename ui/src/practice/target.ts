@@ -1,6 +1,6 @@
 // The notes the player is expected to hit: every subdivision of a sounding step.
 import { barAt, type Pattern } from "../model/pattern";
-import { beatTiming, subdivisionAt } from "../audio/listening/beatTiming";
+import { beatTiming, subdivisionAt } from "../model/beatTiming";
 import type { Figure } from "./figure";
 
 export interface Target {

@@ -29,9 +29,6 @@ const A4_NOTE = 69;
 const IN_TUNE_CENTS = 4;
 const NEEDLE_CENTS = 50;
 
-export const A4_LOWEST = 415;
-export const A4_HIGHEST = 466;
-
 /** 60 → "C4". */
 export function noteName(note: number): string {
   return `${NAMES[((note % 12) + 12) % 12]}${Math.floor(note / 12) - 1}`;
@@ -84,9 +81,4 @@ export function centsText(cents: number | null): string {
 /** Two decimals and " Hz", "—" for none. */
 export function frequencyText(hz: number): string {
   return hz > 0 ? `${hz.toFixed(2)} Hz` : "—";
-}
-
-/** An A4 entry the tuner takes: a finite number of 415..466 Hz. */
-export function validA4(value: number): boolean {
-  return Number.isFinite(value) && value >= A4_LOWEST && value <= A4_HIGHEST;
 }

@@ -1,7 +1,7 @@
 // The report of a stretch of practice: the totals over the records and their time per day, put
 // into at most thirty buckets so a long history still fits one chart.
 import type { SessionRecord } from "../practice/record";
-import type { Texts } from "../screens/texts";
+import type { Texts } from "../texts";
 
 export interface PeriodReport {
   readonly period: true;

@@ -1,6 +1,6 @@
 // The report picture drawn in logical units of 1200 × 800 on a canvas context already scaled to
 // its pixels: the heading, four figures, the chart, the focus line and the two bottom lines.
-import type { Texts } from "../screens/texts";
+import type { Texts } from "../texts";
 import { offsetChart, periodChart, chartLeft, chartWidth, type Chart } from "./reportChart";
 import { isPeriod, type ReportEntry } from "./reportEntry";
 import { figures, focusLine, headline, taskLine, timingLine } from "./reportLines";

@@ -1,6 +1,6 @@
 // The report picture as a file: drawn at 1800 × 1200 pixels once its faces are loaded, encoded as
 // PNG, or as a JPEG wrapped in a one-page PDF.
-import type { Texts } from "../screens/texts";
+import type { Texts } from "../texts";
 import { pdfImage } from "./pdfImage";
 import { drawReport, sans, serif } from "./reportDrawing";
 import type { ReportEntry } from "./reportEntry";

@@ -1,7 +1,7 @@
 // The lines of text the report picture carries, apart from where and how they are drawn.
 import type { GuidedRecord } from "../practice/guidedRecord";
-import { positionLabel } from "../screens/practice/timeText";
-import type { Texts } from "../screens/texts";
+import { positionLabel } from "../practice/timeText";
+import type { Texts } from "../texts";
 import { isPeriod, type ReportEntry } from "./reportEntry";
 
 export interface Figure {

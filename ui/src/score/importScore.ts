@@ -1,6 +1,7 @@
-// A chosen score file to a pattern; an engravable score is kept in the score store under its hash.
+// A chosen score file to a pattern; an engravable score is referred to by its hash, and its text is
+// handed back for the score store, written only once the caller keeps the pattern.
 import { validatePattern, type Pattern } from "../model/pattern";
-import { keepScore } from "../storage/scores";
+import { contentKey } from "../storage/contentKey";
 import { maxFileSize } from "./fileSize";
 import { parseScore } from "./parseScore";
 
@@ -14,11 +15,17 @@ async function scoreText(file: Blob, name: string): Promise<string> {
   return new TextDecoder().decode(bytes);
 }
 
-export async function importScore(file: File): Promise<Pattern> {
+export interface ImportedScore {
+  readonly pattern: Pattern;
+  /** The score text to store under the pattern's score key, null when nothing is engraved. */
+  readonly text: string | null;
+}
+
+export async function importScore(file: File): Promise<ImportedScore> {
   if (file.size === 0 || file.size > maxFileSize) throw new Error("score size");
   const text = await scoreText(file, file.name);
   const { pattern, order, title, engrave } = parseScore(text);
-  if (!engrave) return pattern;
-  const key = await keepScore(text);
-  return validatePattern({ ...pattern, score: { key, title, order } });
+  if (!engrave) return { pattern, text: null };
+  const key = await contentKey(text);
+  return { pattern: validatePattern({ ...pattern, score: { key, title, order } }), text };
 }

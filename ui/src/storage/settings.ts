@@ -4,7 +4,7 @@ import { chooseLanguage, isLanguageCode, type LanguageCode } from "../model/lang
 import { INSTRUMENTS, type Instrument } from "../model/instruments";
 import { THEMES, type ThemeName } from "../model/themes";
 import { isPrototypeMemberName, ownEntry } from "../model/ownFields";
-import { validA4 } from "../practice/tuner";
+import { validA4 } from "../model/referencePitch";
 import { STORED } from "./keys";
 import { readStored, stores, writeStored } from "./stored";
 

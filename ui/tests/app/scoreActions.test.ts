@@ -1,10 +1,14 @@
 import "fake-indexeddb/auto";
+import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { afterEach, describe, expect, test, vi } from "vitest";
+import { getScore } from "../../src/storage/scores";
 import { testApplication } from "./testApplication";
 
 const ERROR = "Could not complete that action. Check the file or permission.";
 const valse = () => new File([readFileSync(new URL("../../src/score/samples/valse.musicxml", import.meta.url))], "valse.musicxml");
+
+const sha256 = (text: string) => createHash("sha256").update(text).digest("hex");
 
 afterEach(() => vi.unstubAllGlobals());
 
@@ -17,16 +21,20 @@ describe("score actions", () => {
     expect(pattern().score?.title).toBe("Valse miniature");
     expect((stored("pattern") as { map: unknown[] }).map).toHaveLength(3);
     expect(screen().song).toBe("");
+    expect(await getScore(pattern().score!.key)).toContain("Valse miniature");
     app.act.undo();
     expect(pattern().map).toEqual([]);
   });
 
-  test("a score is dropped when the pattern changed while it was loading", async () => {
+  test("a score is dropped, and not stored, when the pattern changed while it was loading", async () => {
     const { app, pattern } = testApplication();
-    const loading = app.act.loadScore(valse());
+    // A text of its own, so that no other test's load has stored it.
+    const text = (await valse().text()) + "<!-- dropped -->";
+    const loading = app.act.loadScore(new File([text], "valse.musicxml"));
     app.act.patch({ bpm: 90 });
     await loading;
     expect(pattern()).toMatchObject({ bpm: 90, map: [], score: null });
+    await expect(getScore(sha256(text))).rejects.toThrow("score missing");
   });
 
   test("a refused file leaves the pattern and shows the error text", async () => {

@@ -3,7 +3,7 @@ import { expect, test } from "vitest";
 import { entryLine } from "../../src/history/entryLine";
 import { goalDayLine, goalLines } from "../../src/history/goalLines";
 import { periodDays } from "../../src/history/periodDays";
-import { texts } from "../../src/screens/texts";
+import { texts } from "../../src/texts";
 import { session } from "./historyFixtures";
 
 const t = texts("en");

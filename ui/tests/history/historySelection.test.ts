@@ -4,7 +4,7 @@ import { initialHistoryFilter, type HistoryFilter } from "../../src/history/hist
 import { historyMetrics, pieceProgress } from "../../src/history/historyMetrics";
 import { historySelection } from "../../src/history/historySelection";
 import { periodDays } from "../../src/history/periodDays";
-import { texts } from "../../src/screens/texts";
+import { texts } from "../../src/texts";
 import { session } from "./historyFixtures";
 
 const today = new Date(2026, 2, 31, 9, 0);

@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { periodReport, type PeriodRecord } from "../../src/reports/periodReport";
-import { texts } from "../../src/screens/texts";
+import { texts } from "../../src/texts";
 
 const t = texts("en");
 

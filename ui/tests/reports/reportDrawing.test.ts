@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { drawReport, reportColours } from "../../src/reports/reportDrawing";
 import { periodReport } from "../../src/reports/periodReport";
-import { texts as languageTexts } from "../../src/screens/texts";
+import { texts as languageTexts } from "../../src/texts";
 import { practiceRecord } from "./reportFixtures";
 import { rectangles, recordingCanvas, texts } from "./recordingCanvas";
 

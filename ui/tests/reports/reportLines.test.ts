@@ -2,7 +2,7 @@ import { expect, test } from "vitest";
 import { defaultPattern } from "../../src/model/pattern";
 import { focusLine } from "../../src/reports/reportLines";
 import { grade } from "../../src/reports/reportEntry";
-import { texts } from "../../src/screens/texts";
+import { texts } from "../../src/texts";
 import { practiceRecord } from "./reportFixtures";
 
 const t = texts("en");

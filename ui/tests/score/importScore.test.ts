@@ -4,7 +4,6 @@ import { readFileSync } from "node:fs";
 import { strToU8, zipSync } from "fflate";
 import { describe, expect, test } from "vitest";
 import { importScore } from "../../src/score/importScore";
-import { getScore } from "../../src/storage/scores";
 import { containerXml } from "./zipWriter";
 import { notes, scoreText } from "./scoreXml";
 
@@ -55,28 +54,29 @@ describe("files as notation programs write them", () => {
   });
 
   test.each(cases)("%s", async (_, piece, text, file) => {
-    const pattern = await importScore(file);
+    const imported = await importScore(file);
+    const { pattern } = imported;
     expect(pattern.map).toEqual(piece.map);
     expect(pattern.accents).toEqual(piece.accents);
     expect(pattern.end).toBe(piece.order.length);
     expect(pattern.score).toEqual({ key: sha256(text), title: piece.title, order: piece.order });
-    expect(await getScore(sha256(text))).toBe(text);
+    expect(imported.text).toBe(text);
   });
 
   test("a container named .xml is still read as one", async () => {
     const text = fixture("chorale-4.0.musicxml");
-    const pattern = await importScore(new File([compressed(text, true)], "chorale.xml"));
+    const { pattern } = await importScore(new File([compressed(text, true)], "chorale.xml"));
     expect(pattern.score?.key).toBe(sha256(text));
   });
 });
 
 describe("file entry", () => {
-  test("a part list with no notes gives a map without a score reference and stores nothing", async () => {
+  test("a part list with no notes gives a map without a score reference and nothing to store", async () => {
     const text = scoreText([[`<forward><duration>4</duration></forward>`, `<sound tempo="90"/><forward><duration>4</duration></forward>`]]);
-    const pattern = await importScore(new File([text], "empty.musicxml"));
+    const { pattern, text: kept } = await importScore(new File([text], "empty.musicxml"));
     expect(pattern.map).toEqual([[0, 120, 4, 4], [1, 90, 4, 4]]);
     expect(pattern.score).toBeNull();
-    await expect(getScore(sha256(text))).rejects.toThrow("score missing");
+    expect(kept).toBeNull();
   });
 
   test.each([

@@ -1,24 +1,33 @@
 // Loading a score: the file becomes the pattern unless the user moved on while it was being read.
-import type { Pattern } from "../../model/pattern";
+// Its text reaches the score store only when the pattern is kept, so a dropped load stores nothing.
+import type { ImportedScore } from "../../score/importScore";
 import { fetchSample, samplePieces } from "../../score/samplePieces";
+import { putScore } from "../../storage/scores";
 import { action } from "../action";
 import type { AppRuntime } from "../runtime";
 import { playing } from "../screenState";
 
 // The reader and its XML parser load with the first score.
-async function importScore(file: File): Promise<Pattern> {
+async function importScore(file: File): Promise<ImportedScore> {
   const reader = await import("../../score/importScore");
   return reader.importScore(file);
 }
 
-async function replaceWithScore(app: AppRuntime, load: () => Promise<Pattern>, thenStage: boolean): Promise<void> {
+async function replaceWithScore(app: AppRuntime, load: () => Promise<ImportedScore>, thenStage: boolean): Promise<void> {
   const before = app.state();
-  await app.act.guard(async () => {
-    const loaded = await load();
+  // Dropped when playback started, or the pattern changed, while the score was loading.
+  const movedOn = () => {
     const now = app.state();
-    // Dropped when playback started, or the pattern changed, while the score was loading.
-    if (now.patterns.pattern !== before.patterns.pattern || (playing(now.screen) && !playing(before.screen))) return;
-    const { volume, mute } = now.patterns.pattern;
+    return now.patterns.pattern !== before.patterns.pattern || (playing(now.screen) && !playing(before.screen));
+  };
+  await app.act.guard(async () => {
+    const { pattern: loaded, text } = await load();
+    if (movedOn()) return;
+    if (loaded.score && text !== null) {
+      await putScore(loaded.score.key, text);
+      if (movedOn()) return;
+    }
+    const { volume, mute } = app.state().patterns.pattern;
     if (app.act.patch({ ...loaded, volume, mute }) !== "applied") return;
     app.dispatch({ type: "loadSong", song: "" });
     if (thenStage) app.act.stage();

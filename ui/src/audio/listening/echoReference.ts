@@ -5,7 +5,7 @@ import { median } from "../../model/tapTempo";
 import { barAt, type Pattern } from "../../model/pattern";
 import { onsetField } from "../engineEvents";
 import { ownClickSlot } from "../engineExports";
-import { subdivisionAt, type BeatTiming } from "./beatTiming";
+import { subdivisionAt, type BeatTiming } from "../../model/beatTiming";
 
 export interface Click {
   readonly at: number;

@@ -7,7 +7,7 @@ import { tempoFromTimes } from "../../model/tapTempo";
 import { eventField, eventKind, levelField, onsetField } from "../engineEvents";
 import { pitchFrameSamples } from "../engineExports";
 import type { ClockMessage } from "../messages";
-import { beatTiming } from "./beatTiming";
+import { beatTiming } from "../../model/beatTiming";
 import { EchoReference } from "./echoReference";
 import { MidiInput, type MidiAccessLike, type Pedals } from "./midiInput";
 import type { ListeningUpdate, NoteSource } from "./updates";

@@ -1,7 +1,7 @@
 // The calibration dialog's body: counted clicks as a readout and five dots, the measured delay,
 // the state's lines, the keep switch and the one main button.
 import type { ListeningState } from "../../app/listeningState";
-import type { Texts } from "../texts";
+import type { Texts } from "../../texts";
 import { useApp } from "../appContext";
 import "../dialogControls.css";
 import "./calibration.css";

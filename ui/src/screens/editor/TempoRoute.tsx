@@ -1,6 +1,6 @@
 // A score's tempo route: one line per map row with its tempo changes.
 import { rowChanges, type Pattern } from "../../model/pattern";
-import type { Texts } from "../texts";
+import type { Texts } from "../../texts";
 
 const position = (steps: number) => String(Number((steps + 1).toFixed(4)));
 

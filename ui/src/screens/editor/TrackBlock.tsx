@@ -4,7 +4,7 @@ import { IconButton } from "../frame/iconButton";
 import { useGestureRecord } from "../rhythm/gesture";
 import { SoundSelect } from "../rhythm/SoundSelect";
 import { StepRow } from "../rhythm/StepRow";
-import type { Texts } from "../texts";
+import type { Texts } from "../../texts";
 
 export interface TrackActions {
   change(fields: Partial<Track>, record: boolean): void;

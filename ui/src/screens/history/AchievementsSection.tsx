@@ -1,6 +1,6 @@
 // The achievements, folded: five tracks of twenty levels, the earned ones ticked.
 import type { AchievementTrack, TrackName } from "../../history/achievements";
-import type { Texts } from "../texts";
+import type { Texts } from "../../texts";
 import { useApp } from "../appContext";
 
 const trackLabel = (t: Texts): Readonly<Record<TrackName, string>> => ({

@@ -1,15 +1,10 @@
-import type { Texts } from "../texts";
-
-export interface Hit {
-  readonly ms: number;
-  /** The tempo of the last notes, null when their intervals give none. */
-  readonly bpm: number | null;
-}
+import { timingOf, type Hit } from "../../practice/grading";
+import type { Texts } from "../../texts";
 
 /** The line under the tap pad and the listening button. */
 export function analysisText(t: Texts, hit: Hit | null, estimate: number | null): string {
   if (hit) {
-    const word = Math.abs(hit.ms) <= 25 ? t.center : hit.ms < 0 ? t.early : t.late;
+    const word = t[timingOf(hit.ms)];
     return `${word} · ${hit.ms > 0 ? "+" : ""}${hit.ms} ms`;
   }
   if (estimate !== null) return `${estimate} BPM`;

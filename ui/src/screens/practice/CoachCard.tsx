@@ -11,7 +11,7 @@ import { coachedPattern, type PracticeOffer } from "./practiceOffer";
 import { FocusPanel } from "./FocusPanel";
 import { RoutineCard } from "./RoutineCard";
 import { speak, speechAvailable } from "./speakPlan";
-import { positionLabel } from "./timeText";
+import { positionLabel } from "../../practice/timeText";
 
 const adaptiveEvery = 4;
 

@@ -3,7 +3,7 @@
 import { entryTitle } from "../../model/catalogue";
 import type { EchoPlan } from "../../practice/echoPlan";
 import { useApp } from "../appContext";
-import type { TextKey } from "../texts/keys";
+import type { TextKey } from "../../texts/keys";
 import { RhythmGrid } from "./RhythmGrid";
 import { TapPad } from "./TapPad";
 

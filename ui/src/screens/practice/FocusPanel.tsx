@@ -4,7 +4,7 @@ import type { Pattern } from "../../model/pattern";
 import type { GuidedRecord } from "../../practice/guidedRecord";
 import { useApp } from "../appContext";
 import { RhythmGrid } from "./RhythmGrid";
-import { positionLabel } from "./timeText";
+import { positionLabel } from "../../practice/timeText";
 
 const drillBars = 8;
 

@@ -3,7 +3,7 @@ import { planIntervals } from "../../practice/intervals";
 import type { Intervals } from "../../storage/settings";
 import { useApp } from "../appContext";
 import { NumberField } from "../fields/numberField";
-import { clockText } from "./timeText";
+import { clockText } from "../../practice/timeText";
 
 const defaults = { bars: 8, times: 3, rest: 15 } as const;
 

@@ -7,7 +7,7 @@ import { useApp } from "../appContext";
 import { ChoiceField } from "../fields/choiceField";
 import { NumberField } from "../fields/numberField";
 import { IconButton } from "../frame/iconButton";
-import type { TextKey } from "../texts/keys";
+import type { TextKey } from "../../texts/keys";
 import { meterLine, RhythmGrid } from "./RhythmGrid";
 
 export function LibraryCard() {

@@ -4,7 +4,7 @@ import { catalogue, catalogueSizes, entryTitle } from "../../model/catalogue";
 import type { CatalogueKind } from "../../model/catalogue";
 import type { GuidedRecord } from "../../practice/guidedRecord";
 import { useApp } from "../appContext";
-import type { TextKey } from "../texts/keys";
+import type { TextKey } from "../../texts/keys";
 import { RhythmGrid } from "./RhythmGrid";
 
 function ExerciseDetails({ echo, best }: { echo: NonNullable<GuidedRecord["echo"]>; best: number }) {

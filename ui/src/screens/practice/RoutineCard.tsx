@@ -1,7 +1,7 @@
 // Today's routine: its parts with tempo and length, the playing time, and its start button.
 import type { RoutinePlan } from "../../practice/routinePlan";
 import { useApp } from "../appContext";
-import { clockText, partNumeral } from "./timeText";
+import { clockText, partNumeral } from "../../practice/timeText";
 
 export function RoutineCard({ plan }: { plan: RoutinePlan }) {
   const app = useApp();

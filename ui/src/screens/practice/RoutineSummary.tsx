@@ -1,7 +1,7 @@
 // The end of a routine: done or stopped early, the playing time, and each part's result, which
 // opens that part's report.
 import { useApp } from "../appContext";
-import { clockText } from "./timeText";
+import { clockText } from "../../practice/timeText";
 
 export function RoutineSummary() {
   const { t, coach, openReport } = useApp();

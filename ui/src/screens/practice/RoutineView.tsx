@@ -7,7 +7,7 @@ import { useApp } from "../appContext";
 import { IconButton } from "../frame/iconButton";
 import { RhythmGrid } from "./RhythmGrid";
 import { TapPad } from "./TapPad";
-import { clockText } from "./timeText";
+import { clockText } from "../../practice/timeText";
 import { useTicking } from "./useTicking";
 
 const refreshMs = 200;

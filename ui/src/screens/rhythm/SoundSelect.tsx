@@ -1,6 +1,6 @@
 import { builtInSounds, ownClickSound, soundName } from "../../model/pattern";
 import { ChoiceSelect } from "../fields/choiceField";
-import type { Texts } from "../texts";
+import type { Texts } from "../../texts";
 
 const BUILT_IN = Array.from({ length: builtInSounds }, (_, sound) => ({ value: sound, label: soundName(sound) }));
 

@@ -1,6 +1,6 @@
 // The step buttons of one track: number and level on each, a press cycles rest → weak → accent.
 import { nextLevel } from "../../model/pattern";
-import type { Texts } from "../texts";
+import type { Texts } from "../../texts";
 
 const MARKS = ["−", "•", "›"] as const;
 

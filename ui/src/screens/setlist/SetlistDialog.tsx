@@ -2,7 +2,7 @@ import { useState } from "preact/hooks";
 import { countChoices, type Pattern } from "../../model/pattern";
 import { PRESET_NAME_LIMIT, type Preset } from "../../storage/presets";
 import { appendPreset, BAR_COUNT_LIMIT, defaultPresetName, moveEntry } from "../../storage/setlist";
-import type { Texts } from "../texts";
+import type { Texts } from "../../texts";
 import { editedList, meterText } from "./entryEdits";
 import { NumberField } from "../fields/numberField";
 import "../dialogControls.css";

@@ -1,6 +1,6 @@
 // The settings' backup and restore, with a progress bar while either runs.
 import { useState } from "preact/hooks";
-import type { Texts } from "../texts";
+import type { Texts } from "../../texts";
 
 const ACCEPTED = ".json,.gz";
 

@@ -1,6 +1,6 @@
 // The settings' calibration section: the button with the measured delay (or "Start"), the hint
 // for the headphones setting and the privacy note.
-import type { Texts } from "../texts";
+import type { Texts } from "../../texts";
 
 export interface CalibrationSectionProps {
   readonly texts: Texts;

@@ -2,7 +2,7 @@
 // system's fonts, which may hold no Japanese, Chinese or Thai, while here every name is set in its
 // own language with the shipped faces.
 import { useId, useLayoutEffect, useRef, useState } from "preact/hooks";
-import { LANGUAGES, type LanguageCode } from "../texts";
+import { LANGUAGES, type LanguageCode } from "../../texts";
 
 export interface LanguageMenuProps {
   readonly label: string;

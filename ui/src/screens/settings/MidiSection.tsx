@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import type { MidiLink } from "../../app/listeningState";
 import type { MidiPort, MidiPorts } from "../../host/midiRequests";
 import type { Pedals } from "../../storage/settings";
-import type { MidiTexts, Texts } from "../texts";
+import type { MidiTexts, Texts } from "../../texts";
 
 export interface MidiSectionProps {
   readonly texts: Texts;

@@ -2,7 +2,7 @@ import { PRODUCT_NAME } from "../../model/metronomeDesigns";
 import type { Choice } from "../../model/pattern";
 import type { Settings } from "../../storage/settings";
 import { TEXT_SIZES } from "../../storage/settings";
-import type { TextKey, Texts } from "../texts";
+import type { TextKey, Texts } from "../../texts";
 import { THEMES } from "../../model/themes";
 import { LAYOUTS, type Layout } from "../metro/layouts";
 import { ChoiceField } from "../fields/choiceField";

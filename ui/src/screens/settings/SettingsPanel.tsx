@@ -2,7 +2,7 @@
 import { useApp } from "../appContext";
 import type { Layout } from "../metro/layouts";
 import { DEFAULT_PEDALS } from "../../storage/settings";
-import { midiTexts } from "../texts";
+import { midiTexts } from "../../texts";
 import { SettingsDialog } from "./SettingsDialog";
 import { outputPathLine } from "./versionLine";
 

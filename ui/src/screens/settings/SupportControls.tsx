@@ -2,7 +2,7 @@
 // and feedback e-mails, sharing the product, and the version line.
 import { useEffect, useState } from "preact/hooks";
 import type { AppOperations, ShownVersion } from "../../app/context";
-import type { Texts } from "../texts";
+import type { Texts } from "../../texts";
 import { versionLine } from "./versionLine";
 
 export type SupportActions = Pick<AppOperations, "reviewSwitch" | "setReviewEnabled" | "openSupport" | "share" | "installedVersion" | "guard">;

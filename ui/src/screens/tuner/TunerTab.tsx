@@ -1,7 +1,8 @@
 // The tuner tab: the target note, its deviation on a needle between −50 and +50 cents and the
 // frequency heard; below them the tuning and its strings, the A4 reference, the reference tone and
 // the microphone's "Listen" / "Stop".
-import { A4_HIGHEST, A4_LOWEST, TUNINGS, centsText, chosenNote, frequencyText, noteName, tunerReading, tuningStrings } from "../../practice/tuner";
+import { A4_HIGHEST, A4_LOWEST } from "../../model/referencePitch";
+import { TUNINGS, centsText, chosenNote, frequencyText, noteName, tunerReading, tuningStrings } from "../../practice/tuner";
 import { useApp } from "../appContext";
 import { NumberField } from "../fields/numberField";
 import "./tuner.css";

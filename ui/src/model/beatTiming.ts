@@ -1,6 +1,6 @@
 // Times inside one beat: where a map row lists tempo points within the beat, fractions of it are
 // integrated over the stretches between them; elsewhere a fraction f lies at span × f.
-import { rowChanges, type Pattern } from "../../model/pattern";
+import { rowChanges, type Pattern } from "./pattern";
 
 export interface BeatTiming {
   /** The note value of the bar's beats (the map row's denominator). */

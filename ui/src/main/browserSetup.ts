@@ -15,15 +15,15 @@ import { loadPattern } from "../storage/currentPattern";
 import { loadPresets } from "../storage/presets";
 import { mirroredRecords, PracticeArchive } from "../storage/archive";
 import { loadSettings } from "../storage/settings";
-import { modelFromQuery } from "../screens/collection/designModelQuery";
+import { modelFromQuery } from "../model/designModelQuery";
 import { pageReview } from "../review/pageReview";
 import { pageAttentive } from "../review/safeMoment";
-import type { AppSetup } from "./application";
-import type { PageMidi } from "./effects";
-import { initialAppState } from "./appState";
-import { initialScreen } from "./screenState";
-import { supportServices } from "./supportServices";
-import { askMini, askRecital } from "./windowRequests";
+import type { AppSetup } from "../app/application";
+import type { PageMidi } from "../app/effects";
+import { initialAppState } from "../app/appState";
+import { initialScreen } from "../app/screenState";
+import { supportServices } from "../app/supportServices";
+import { askMini, askRecital } from "../app/windowRequests";
 
 // The desktop host's MIDI service, else the browser's own MIDI access where it has one.
 function pageMidi(bridge: DesktopBridge | null, studio: () => Studio | null): PageMidi | null {

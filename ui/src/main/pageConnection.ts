@@ -1,9 +1,9 @@
 // The page's own events that reach the application: window keys, the document leaving full screen,
 // the page's life, and failures of a platform's record store.
-import { ARCHIVE_ERROR_MS } from "./archiveCallbacks";
-import type { AppRuntime } from "./runtime";
-import { listenToKeys } from "./keyboardInput";
-import { watchPageLife } from "./pageLife";
+import { ARCHIVE_ERROR_MS } from "../app/archiveCallbacks";
+import type { AppRuntime } from "../app/runtime";
+import { listenToKeys } from "../app/keyboardInput";
+import { watchPageLife } from "../app/pageLife";
 
 /** The document leaving full screen (the browser's own Escape) leaves the layout too. */
 function followFullScreen(app: AppRuntime, doc: Document): () => void {

@@ -1,4 +1,4 @@
-import { LANGUAGES, languageColumn } from "../../model/languages";
+import { LANGUAGES, languageColumn } from "../model/languages";
 import { LONG_KEY_LIST, SHORT_KEY_LIST, type TextKey } from "./keys";
 import { LONG_COLLECTION } from "./long-table-collection";
 import { LONG_HISTORY } from "./long-table-history";

@@ -1,8 +1,8 @@
-import { buildTexts, type Texts } from "./texts/build";
+import { buildTexts, type Texts } from "./build";
 
 export { chooseLanguage, LANGUAGES, type LanguageCode } from "../model/languages";
-export { midiTexts, type MidiTexts } from "./texts/midi-table";
-export type { TextKey } from "./texts/keys";
+export { midiTexts, type MidiTexts } from "./midi-table";
+export type { TextKey } from "./keys";
 export type { Texts };
 
 // The object is rebuilt only when the language changes.

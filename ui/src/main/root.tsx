@@ -8,10 +8,10 @@ import { FloatingStop, Header } from "../screens/frame/header";
 import { NoticeToast } from "../screens/frame/notice";
 import { TabPanel } from "../screens/frame/tabPanel";
 import { MetroTab } from "../screens/metro/metroTab";
-import { createApplication } from "./application";
+import { createApplication } from "../app/application";
 import { browserSetup } from "./browserSetup";
 import { connectPage } from "./pageConnection";
-import { useAppState } from "./useAppState";
+import { useAppState } from "../app/useAppState";
 
 /** `children` render inside the context, beside the screens. */
 export function Root({ children }: { children?: ComponentChildren }) {
