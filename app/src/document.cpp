@@ -13,6 +13,8 @@
 #include <random>
 #include <system_error>
 
+#include "replaced_file.h"
+
 namespace veltano::document {
 namespace {
 
@@ -67,15 +69,6 @@ void remove_stale_temporaries(const std::filesystem::path& folder) {
     ::close(fd);
   }
   ::closedir(listing);
-}
-
-// The replacement takes the replaced file's owner where this process may set it, and its mode
-// (without set-id bits on a file whose owner could not be kept).
-void keep_owner_and_mode(int fd, const struct stat& replaced) {
-  const bool owner_kept = ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0;
-  mode_t mode = replaced.st_mode & 07777;
-  if (!owner_kept) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
-  if (::fchmod(fd, mode) != 0) fail_errno("keep the file's mode");
 }
 
 std::string random_suffix() {
@@ -209,10 +202,10 @@ void replace_file(const std::filesystem::path& path, const std::function<void(in
   auto folder = path.parent_path();
   if (folder.empty()) throw std::system_error(std::make_error_code(std::errc::invalid_argument), "no folder");
 
-  // Renaming over a device, a folder, a socket or a pipe would replace it with a file.
-  struct stat replaced {};
-  const bool replacing = ::stat(path.c_str(), &replaced) == 0;
-  if (replacing && !S_ISREG(replaced.st_mode)) {
+  files::ReplacedFile replaced;
+  try {
+    replaced = files::ReplacedFile::inspect(path);
+  } catch (const files::NotRegularFile&) {
     throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not a regular file");
   }
   remove_stale_temporaries(folder);
@@ -226,7 +219,7 @@ void replace_file(const std::filesystem::path& path, const std::function<void(in
   }
   try {
     if (::flock(fd, LOCK_EX) != 0) fail_errno("lock temporary file");
-    if (replacing) keep_owner_and_mode(fd, replaced);
+    replaced.adopt(fd);
     write(fd);
     if (::fsync(fd) != 0) fail_errno("fsync");
     int closing = fd;

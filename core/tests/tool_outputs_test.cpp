@@ -1,5 +1,5 @@
 // Every output of every command-line tool replaces its target under one rule: only a regular file
-// is replaced.
+// is replaced, and the replacement keeps that file's mode.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,6 +88,31 @@ TEST_F(ToolOutputs, ATargetThatIsNotARegularFileIsLeftAsItIs) {
     }
   }
   EXPECT_TRUE(fs::is_symlink(path("null")));
+}
+
+TEST_F(ToolOutputs, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+  const mode_t umask = ::umask(0);
+  ::umask(umask);
+  for (const Output& output : outputs_) {
+    for (const mode_t mode : {0600, 0640, 0444}) {
+      const std::string target = path("target");
+      fs::remove(target);
+      std::ofstream(target) << "old";
+      ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+      const auto [status, errors] = run(output, target);
+      ASSERT_EQ(status, 0) << output.name << ": " << errors;
+      struct stat replaced {};
+      ASSERT_EQ(::stat(target.c_str(), &replaced), 0);
+      EXPECT_EQ(replaced.st_mode & 07777, mode) << output.name;
+      EXPECT_GT(replaced.st_size, 3) << output.name << ": the old text is replaced";
+    }
+    const std::string fresh = path("fresh");
+    fs::remove(fresh);
+    ASSERT_EQ(run(output, fresh).first, 0) << output.name;
+    struct stat created {};
+    ASSERT_EQ(::stat(fresh.c_str(), &created), 0);
+    EXPECT_EQ(created.st_mode & 07777, 0666 & ~umask) << output.name;
+  }
 }
 
 }  // namespace

@@ -81,6 +81,11 @@ OutputFile::OutputFile(std::string path)
       fd_(create_partial(path_, partial_path_)) {
   if (fd_ < 0) throw std::runtime_error("cannot create a file beside " + path_);
   track(partial_path_.c_str());
+  try {
+    replaced_.adopt(fd_);
+  } catch (const std::system_error&) {
+    failed_ = true;  // reported by commit, which then leaves the target as it was
+  }
 }
 
 OutputFile::~OutputFile() {
