@@ -159,6 +159,15 @@ class DesktopApp(unittest.TestCase):
         self.assertIn('"enabled"', text)
         self.assertEqual(self.run_async("return await bridge.version();"), "0.14.4")
 
+    def test_a_command_name_is_matched_whole_and_echoed_cut_short(self):
+        begin = {"name": "Veltano-backup.json", "size": 10}
+        self.assertEqual(self.invoke("begin_document\u0000anything", begin),
+                         ("error", "unknown command: begin_document\u0000anything"))
+        kind, transfer = self.invoke("begin_document", begin)
+        self.assertEqual(kind, "ok", "the name with a NUL began no transfer")
+        self.assertEqual(self.invoke("discard_document", {"id": transfer}), ("ok", None))
+        self.assertEqual(self.invoke("x" * 100000, {}), ("error", "unknown command: " + "x" * 40 + "\u2026"))
+
     def test_every_command_settles_when_its_arguments_nest_too_deep(self):
         commands = ["mini", "recital", "start_audio", "control_audio", "review_info", "request_review",
                     "open_support", "begin_document", "document_chunk", "discard_document", "save_document",
