@@ -574,6 +574,39 @@ class InterruptedExport(unittest.TestCase):
             shutil.rmtree(home, ignore_errors=True)
 
 
+    def test_the_next_start_removes_what_a_killed_one_left_in_a_folder_not_exported_to_again(self):
+        home = tempfile.mkdtemp(prefix="veltano-e2e-killed-start-")
+        folder = os.path.join(home, "exports")
+        os.makedirs(folder)
+        try:
+            first = App(home, [f"--automation-save-path={os.path.join(folder, 'Veltano-backup.json')}"])
+            try:
+                first.driver.execute(EXPORT + "window.exportDocument('Veltano-backup.json', 256 * 1048576);")
+                deadline = time.monotonic() + 120
+                while not os.listdir(folder) and time.monotonic() < deadline:
+                    time.sleep(0.001)
+                process = [p for p in children_of(first.driver.process.pid) if os.readlink(f"/proc/{p}/exe") == BINARY]
+                os.kill(process[0], signal.SIGKILL)
+            finally:
+                first.close()
+            left = os.listdir(folder)
+            self.assertEqual(len(left), 1)
+            self.assertRegex(left[0], r"^\.veltano-[A-Za-z0-9]{6}$", "the kill came during the write")
+            stale = time.time() - 600
+            os.utime(os.path.join(folder, left[0]), (stale, stale))
+            # Nothing is exported this time: the start alone clears the folder.
+            second = App(home)
+            try:
+                deadline = time.monotonic() + 20
+                while os.listdir(folder) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual(os.listdir(folder), [])
+            finally:
+                second.close()
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+
+
 class ClickExport(unittest.TestCase):
     """The rhythm editor's WAV export, rendered in the page and saved through the real save path."""
 

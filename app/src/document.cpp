@@ -13,6 +13,7 @@
 #include <random>
 #include <system_error>
 
+#include "export_folders.h"
 #include "replaced_file.h"
 
 namespace veltano::document {
@@ -51,8 +52,18 @@ bool is_temporary_name(std::string_view name) {
   return true;
 }
 
-// Removes temporary files that an export cut short (a crash, a kill) left in `folder`: those old
-// enough and not locked by a writer. A writer holds its lock until it closes or dies.
+std::string random_suffix() {
+  static constexpr std::string_view alphabet =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::string suffix(suffix_length, ' ');
+  for (char& c : suffix) c = alphabet[pick(random)];
+  return suffix;
+}
+
+}  // namespace
+
 void remove_stale_temporaries(const std::filesystem::path& folder) {
   DIR* listing = ::opendir(folder.c_str());
   if (!listing) return;
@@ -70,18 +81,6 @@ void remove_stale_temporaries(const std::filesystem::path& folder) {
   }
   ::closedir(listing);
 }
-
-std::string random_suffix() {
-  static constexpr std::string_view alphabet =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  thread_local std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::string suffix(suffix_length, ' ');
-  for (char& c : suffix) c = alphabet[pick(random)];
-  return suffix;
-}
-
-}  // namespace
 
 bool valid_name(const std::string& name) {
   if (name.size() < min_name || name.size() > max_name || !name.starts_with("Veltano-")) return false;
@@ -175,6 +174,7 @@ void Documents::save(std::uint32_t id, const Chooser& choose, const BlockingRunn
 
   auto path = choose(transfer.name);
   if (!path) return;  // cancelled: success without a file
+  if (folders_) folders_->remember(path->parent_path());
   bool write_failed = false;
   bool finished = run_blocking([&] {
     try {
