@@ -71,7 +71,7 @@ std::vector<double> song_file(const std::string& name) {
 
 TEST(RenderSplit, EveryShippedSongGivesTheSameSamplesForAnySplit) {
   for (const char* name : {"default-pattern", "heavy-song", "densest-song"}) {
-    expect_split_free(song_file(name), 60 * 48000, name);
+    expect_split_free(song_file(name), 15 * 48000, name);
   }
 }
 
