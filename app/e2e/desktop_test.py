@@ -167,6 +167,18 @@ class DesktopApp(unittest.TestCase):
         self.assertEqual(kind, "ok", "the name with a NUL began no transfer")
         self.assertEqual(self.invoke("discard_document", {"id": transfer}), ("ok", None))
         self.assertEqual(self.invoke("x" * 100000, {}), ("error", "unknown command: " + "x" * 40 + "\u2026"))
+        # A raw body travels by another route, with the name in the address: one with a NUL does
+        # not reach the command either, so the transfer still takes its first chunk afterwards.
+        raw = self.run_async("""
+            const id = await bridge.invoke('begin_document', {name: 'Veltano-backup.json', size: 3});
+            const headers = {'x-veltano-document': String(id), 'x-veltano-offset': '0'};
+            const cut = await fetch('__bridge/' + encodeURIComponent('document_chunk\\u0000x'),
+              {method: 'POST', body: new Uint8Array(3), headers}).then(() => 'answered', () => 'refused');
+            const length = await bridge.invoke('document_chunk', new Uint8Array(3), {headers});
+            await bridge.invoke('discard_document', {id});
+            return [cut, length];
+        """)
+        self.assertEqual(raw, ["refused", 3])
 
     def test_every_command_settles_when_its_arguments_nest_too_deep(self):
         commands = ["mini", "recital", "start_audio", "control_audio", "review_info", "request_review",
