@@ -142,8 +142,12 @@ export function mergeExtras(database: IDBDatabase, store: string, now = Date.now
           merged = true;
         }
         // Last: the marks must never reach the disk before what they say was written.
-        if (Object.keys(marks).length > 0) writes.write(STORED.restored, marks);
-        else writes.remove(STORED.restored);
+        const text = storedText(storageKey(STORED.restored));
+        if (Object.keys(marks).length === 0) {
+          if (text !== null) writes.remove(STORED.restored);
+        } else if (text !== JSON.stringify(marks)) {
+          writes.write(STORED.restored, marks);
+        }
       } catch (error) {
         failure = error;
         transaction.abort();
