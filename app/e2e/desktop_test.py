@@ -159,6 +159,27 @@ class DesktopApp(unittest.TestCase):
         self.assertIn('"enabled"', text)
         self.assertEqual(self.run_async("return await bridge.version();"), "0.14.4")
 
+    def test_a_command_name_is_matched_whole_and_echoed_cut_short(self):
+        begin = {"name": "Veltano-backup.json", "size": 10}
+        self.assertEqual(self.invoke("begin_document\u0000anything", begin),
+                         ("error", "unknown command: begin_document\u0000anything"))
+        kind, transfer = self.invoke("begin_document", begin)
+        self.assertEqual(kind, "ok", "the name with a NUL began no transfer")
+        self.assertEqual(self.invoke("discard_document", {"id": transfer}), ("ok", None))
+        self.assertEqual(self.invoke("x" * 100000, {}), ("error", "unknown command: " + "x" * 40 + "\u2026"))
+        # A raw body travels by another route, with the name in the address: one with a NUL does
+        # not reach the command either, so the transfer still takes its first chunk afterwards.
+        raw = self.run_async("""
+            const id = await bridge.invoke('begin_document', {name: 'Veltano-backup.json', size: 3});
+            const headers = {'x-veltano-document': String(id), 'x-veltano-offset': '0'};
+            const cut = await fetch('__bridge/' + encodeURIComponent('document_chunk\\u0000x'),
+              {method: 'POST', body: new Uint8Array(3), headers}).then(() => 'answered', () => 'refused');
+            const length = await bridge.invoke('document_chunk', new Uint8Array(3), {headers});
+            await bridge.invoke('discard_document', {id});
+            return [cut, length];
+        """)
+        self.assertEqual(raw, ["refused", 3])
+
     def test_every_command_settles_when_its_arguments_nest_too_deep(self):
         commands = ["mini", "recital", "start_audio", "control_audio", "review_info", "request_review",
                     "open_support", "begin_document", "document_chunk", "discard_document", "save_document",
@@ -561,6 +582,39 @@ class InterruptedExport(unittest.TestCase):
                 second.close()
             self.assertEqual(os.listdir(folder), ["Veltano-backup.json"])
             self.assertEqual(os.path.getsize(os.path.join(folder, "Veltano-backup.json")), 1000)
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+
+
+    def test_the_next_start_removes_what_a_killed_one_left_in_a_folder_not_exported_to_again(self):
+        home = tempfile.mkdtemp(prefix="veltano-e2e-killed-start-")
+        folder = os.path.join(home, "exports")
+        os.makedirs(folder)
+        try:
+            first = App(home, [f"--automation-save-path={os.path.join(folder, 'Veltano-backup.json')}"])
+            try:
+                first.driver.execute(EXPORT + "window.exportDocument('Veltano-backup.json', 256 * 1048576);")
+                deadline = time.monotonic() + 120
+                while not os.listdir(folder) and time.monotonic() < deadline:
+                    time.sleep(0.001)
+                process = [p for p in children_of(first.driver.process.pid) if os.readlink(f"/proc/{p}/exe") == BINARY]
+                os.kill(process[0], signal.SIGKILL)
+            finally:
+                first.close()
+            left = os.listdir(folder)
+            self.assertEqual(len(left), 1)
+            self.assertRegex(left[0], r"^\.veltano-[A-Za-z0-9]{6}$", "the kill came during the write")
+            stale = time.time() - 600
+            os.utime(os.path.join(folder, left[0]), (stale, stale))
+            # Nothing is exported this time: the start alone clears the folder.
+            second = App(home)
+            try:
+                deadline = time.monotonic() + 20
+                while os.listdir(folder) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual(os.listdir(folder), [])
+            finally:
+                second.close()
         finally:
             shutil.rmtree(home, ignore_errors=True)
 

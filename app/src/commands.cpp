@@ -149,6 +149,14 @@ const Table& surface() {
   return table;
 }
 
+std::string unknown_command(std::string_view name) {
+  constexpr std::size_t echoed = 40;
+  if (name.size() <= echoed) return "unknown command: " + std::string(name);
+  std::size_t cut = echoed;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) --cut;
+  return "unknown command: " + std::string(name.substr(0, cut)) + "…";
+}
+
 bool dispatch(const Table& table, Context& context, const Request& request, Reply reply) {
   const auto entry = table.find(request.name);
   if (entry == table.end()) return false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -86,6 +87,10 @@ using Table = std::map<std::string, Handler, std::less<>>;
 
 // The host's twelve commands.
 const Table& surface();
+
+// The bridge's rejection of a name that is not in the table: the name is echoed cut to its first
+// 40 bytes (at a character boundary), so a long name does not travel back whole.
+std::string unknown_command(std::string_view name);
 
 // Runs on the event-loop thread. False when the name is not in the table (the bridge rejects it);
 // otherwise the reply is given now (synchronous commands, argument errors) or later.

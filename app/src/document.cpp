@@ -13,6 +13,9 @@
 #include <random>
 #include <system_error>
 
+#include "export_folders.h"
+#include "replaced_file.h"
+
 namespace veltano::document {
 namespace {
 
@@ -49,8 +52,18 @@ bool is_temporary_name(std::string_view name) {
   return true;
 }
 
-// Removes temporary files that an export cut short (a crash, a kill) left in `folder`: those old
-// enough and not locked by a writer. A writer holds its lock until it closes or dies.
+std::string random_suffix() {
+  static constexpr std::string_view alphabet =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::string suffix(suffix_length, ' ');
+  for (char& c : suffix) c = alphabet[pick(random)];
+  return suffix;
+}
+
+}  // namespace
+
 void remove_stale_temporaries(const std::filesystem::path& folder) {
   DIR* listing = ::opendir(folder.c_str());
   if (!listing) return;
@@ -68,27 +81,6 @@ void remove_stale_temporaries(const std::filesystem::path& folder) {
   }
   ::closedir(listing);
 }
-
-// The replacement takes the replaced file's owner where this process may set it, and its mode
-// (without set-id bits on a file whose owner could not be kept).
-void keep_owner_and_mode(int fd, const struct stat& replaced) {
-  const bool owner_kept = ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0;
-  mode_t mode = replaced.st_mode & 07777;
-  if (!owner_kept) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
-  if (::fchmod(fd, mode) != 0) fail_errno("keep the file's mode");
-}
-
-std::string random_suffix() {
-  static constexpr std::string_view alphabet =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  thread_local std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::string suffix(suffix_length, ' ');
-  for (char& c : suffix) c = alphabet[pick(random)];
-  return suffix;
-}
-
-}  // namespace
 
 bool valid_name(const std::string& name) {
   if (name.size() < min_name || name.size() > max_name || !name.starts_with("Veltano-")) return false;
@@ -182,6 +174,7 @@ void Documents::save(std::uint32_t id, const Chooser& choose, const BlockingRunn
 
   auto path = choose(transfer.name);
   if (!path) return;  // cancelled: success without a file
+  if (folders_) folders_->remember(path->parent_path());
   bool write_failed = false;
   bool finished = run_blocking([&] {
     try {
@@ -209,10 +202,10 @@ void replace_file(const std::filesystem::path& path, const std::function<void(in
   auto folder = path.parent_path();
   if (folder.empty()) throw std::system_error(std::make_error_code(std::errc::invalid_argument), "no folder");
 
-  // Renaming over a device, a folder, a socket or a pipe would replace it with a file.
-  struct stat replaced {};
-  const bool replacing = ::stat(path.c_str(), &replaced) == 0;
-  if (replacing && !S_ISREG(replaced.st_mode)) {
+  files::ReplacedFile replaced;
+  try {
+    replaced = files::ReplacedFile::inspect(path);
+  } catch (const files::NotRegularFile&) {
     throw std::system_error(std::make_error_code(std::errc::invalid_argument), "not a regular file");
   }
   remove_stale_temporaries(folder);
@@ -226,7 +219,7 @@ void replace_file(const std::filesystem::path& path, const std::function<void(in
   }
   try {
     if (::flock(fd, LOCK_EX) != 0) fail_errno("lock temporary file");
-    if (replacing) keep_owner_and_mode(fd, replaced);
+    replaced.adopt(fd);
     write(fd);
     if (::fsync(fd) != 0) fail_errno("fsync");
     int closing = fd;

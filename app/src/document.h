@@ -50,8 +50,13 @@ using Chooser = std::function<std::optional<std::filesystem::path>(const std::st
 // Runs blocking work off the caller's thread; false when the task could not run to completion.
 using BlockingRunner = std::function<bool(std::function<void()> work)>;
 
+class ExportFolders;
+
 class Documents {
  public:
+  // `folders` (may be null) is told of every folder an export is about to write into.
+  explicit Documents(ExportFolders* folders = nullptr) : folders_(folders) {}
+
   std::uint32_t begin(const std::string& name, std::uint64_t size);
   std::uint64_t chunk(std::span<const std::uint8_t> body, const Headers& headers);
   void discard(std::uint32_t id);
@@ -63,6 +68,7 @@ class Documents {
  private:
   std::mutex mutex_;
   Slot slot_;
+  ExportFolders* folders_;
 };
 
 // The exported-name rule: "Veltano-" prefix, 8 ... 96 bytes, ASCII letters, digits, '-' and '.'.
@@ -73,6 +79,11 @@ std::optional<std::uint64_t> parse_unsigned(const std::string& text, std::uint64
 
 // A temporary file of an export this old and not held by its writer was left by one cut short.
 inline constexpr long stale_after_seconds = 5 * 60;
+
+// Removes the temporary files ".veltano-XXXXXX" that exports cut short left in `folder`: regular
+// files older than stale_after_seconds that no writer holds (a writer holds its lock until it
+// closes or dies). Nothing else is touched.
+void remove_stale_temporaries(const std::filesystem::path& folder);
 
 // Writes `write(fd)` to a fresh ".veltano-XXXXXX" beside `path`, flushes it to disk and renames
 // it over `path` in one step, keeping the mode (and owner where allowed) of a file it replaces.

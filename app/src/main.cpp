@@ -13,6 +13,7 @@
 #include "automation_commands.h"
 #include "commands.h"
 #include "document.h"
+#include "export_folders.h"
 #include "http_server.h"
 #include "midi/service.h"
 #include "platform/unpackaged_store_review.h"
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
 
   // Shared state, in this order: the window-mode slot, the document slot, the player.
   window::WindowModeSlot window_mode;
-  document::Documents documents;
+  document::ExportFolders export_folders(document::export_folders_record());
+  document::Documents documents(&export_folders);
   // Starts the "veltano-output" thread; steps of MIDI-driven runs go to the MIDI clock output.
   playback::Player player([](const playback::ClockJob& job) {
     std::visit([](const auto& kind) { midi::submit(kind); }, job);
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
   }
   Runtime runtime;
   platform::UnpackagedStoreReview store_review;
+  // What exports cut short left in the folders exported to before.
+  runtime.spawn([&export_folders] { export_folders.clean(); });
 
   desktop->set_hooks({
       .page_started =

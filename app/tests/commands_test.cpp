@@ -129,6 +129,22 @@ TEST_F(Dispatch, NamesAreExactAndCaseSensitive) {
   }
 }
 
+TEST(UnknownCommand, EchoesTheNameCutToFortyBytesAtACharacterBoundary) {
+  struct Case {
+    std::string name, text;
+  };
+  const std::string forty(40, 'x');
+  const Case cases[] = {
+      {"Mini", "unknown command: Mini"},
+      {std::string("begin_document\0anything", 23), std::string("unknown command: begin_document\0anything", 40)},
+      {forty, "unknown command: " + forty},
+      {std::string(100'000, 'y'), "unknown command: " + std::string(40, 'y') + "…"},
+      // "é" is two bytes; the one that would be cut in half is left out.
+      {std::string(39, 'z') + "é" + "z", "unknown command: " + std::string(39, 'z') + "…"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(unknown_command(c.name), c.text) << c.name.size();
+}
+
 TEST_F(Dispatch, ArgumentErrorsNameTheCommandAndTheKey) {
   struct Case {
     const char* name;

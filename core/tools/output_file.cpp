@@ -1,7 +1,6 @@
 #include "output_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +10,7 @@
 #include <cstdio>
 #include <random>
 #include <stdexcept>
+#include <system_error>
 
 namespace veltano::render_tool {
 namespace {
@@ -71,20 +71,21 @@ bool write_all_at(int fd, std::string_view bytes, off_t* at) {
 
 }  // namespace
 
-void require_regular_target(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-    throw std::invalid_argument(path + " exists and is not a regular file");
-  }
-}
-
 void remove_partial_files_on_signals() {
   for (int signal : {SIGINT, SIGTERM}) std::signal(signal, remove_unfinished_and_end);
 }
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)), fd_(create_partial(path_, partial_path_)) {
+OutputFile::OutputFile(std::string path)
+    : path_(std::move(path)),
+      replaced_(files::ReplacedFile::inspect(path_)),
+      fd_(create_partial(path_, partial_path_)) {
   if (fd_ < 0) throw std::runtime_error("cannot create a file beside " + path_);
   track(partial_path_.c_str());
+  try {
+    replaced_.adopt(fd_);
+  } catch (const std::system_error&) {
+    failed_ = true;  // reported by commit, which then leaves the target as it was
+  }
 }
 
 OutputFile::~OutputFile() {
@@ -107,7 +108,9 @@ void OutputFile::write_at_start(std::string_view bytes) {
 void OutputFile::commit() {
   const int closing = fd_;
   fd_ = -1;
-  if (::close(closing) != 0 || failed_ || std::rename(partial_path_.c_str(), path_.c_str()) != 0) {
+  if (::close(closing) != 0 || failed_) throw std::runtime_error("cannot write " + path_);
+  files::ReplacedFile::inspect(path_);
+  if (std::rename(partial_path_.c_str(), path_.c_str()) != 0) {
     throw std::runtime_error("cannot write " + path_);
   }
   committed_ = true;

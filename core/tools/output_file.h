@@ -5,21 +5,21 @@
 #include <string>
 #include <string_view>
 
-namespace veltano::render_tool {
+#include "replaced_file.h"
 
-// Throws std::invalid_argument when `path` exists and is not a regular file: renaming over a
-// device, a folder, a socket or a pipe would replace it with the output.
-void require_regular_target(const std::string& path);
+namespace veltano::render_tool {
 
 // From now on SIGINT and SIGTERM remove the partial files of unfinished outputs before the
 // process ends as the signal asks.
 void remove_partial_files_on_signals();
 
 // The partial file is new and has a name of its own (TARGET.XXXXXX.partial), so nothing already
-// in the folder, such as a planted link, is written through, and two renders never share one.
+// in the folder, such as a planted link, is written through, and two renders never share one. It
+// replaces its target under the rule of ReplacedFile.
 class OutputFile {
  public:
-  // Throws std::runtime_error when the file cannot be created.
+  // Throws files::NotRegularFile (a std::invalid_argument) when the target is not a regular file,
+  // std::runtime_error when the file cannot be created.
   explicit OutputFile(std::string path);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -27,11 +27,13 @@ class OutputFile {
 
   void write(std::string_view bytes);
   void write_at_start(std::string_view bytes);
-  // Renames over the target; throws std::runtime_error when anything failed.
+  // Renames over the target; throws std::runtime_error when anything failed, files::NotRegularFile
+  // when something other than a regular file took the target's place meanwhile.
   void commit();
 
  private:
   std::string path_;
+  files::ReplacedFile replaced_;
   std::string partial_path_;
   int fd_ = -1;
   bool failed_ = false;

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   ListenOptions options;
   try {
     options = parse_listen_options(std::vector<std::string>(argv + 1, argv + argc));
+    veltano::files::ReplacedFile::inspect(options.out_path);
     std::ifstream in(options.in_path, std::ios::binary);
     if (!in) throw std::invalid_argument("cannot read " + options.in_path);
     WavReader wav(in);
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     veltano::render_tool::OutputFile out(options.out_path);
     out.write(result.dump() + "\n");
     out.commit();
+  } catch (const std::invalid_argument& error) {
+    return fail(2, error.what());
   } catch (const std::runtime_error& error) {
     return fail(1, error.what());
   }

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     options = parse_options(arguments);
     for (const auto* target : {&options.out_path, options.events_path ? &*options.events_path : nullptr,
                                options.samples_path ? &*options.samples_path : nullptr}) {
-      if (target) require_regular_target(*target);
+      if (target) veltano::files::ReplacedFile::inspect(*target);
     }
     values = read_packet_file(options.packet_path);
   } catch (const std::invalid_argument& error) {
@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
     if (events) events->commit(dropped);
     if (raw) raw->commit();
     wav.commit();
+  } catch (const std::invalid_argument& error) {
+    return fail(2, error.what());
   } catch (const std::runtime_error& error) {
     return fail(1, error.what());
   }

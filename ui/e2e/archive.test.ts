@@ -60,7 +60,8 @@ test("the same record in a pending entry and in a restore is stored once", async
     const list = await archive.restore({ log: [harness.record("twice", 3), harness.record("new", 4)], presets: [], cabinet: [], design: undefined });
     return { list: list.map((entry) => entry.id), stored: await harness.storedBlocks() };
   });
-  expect(result).toEqual({ list: ["new", "twice"], stored: { blocks: [[1, ["twice", "new"]]], extras: 0 } });
+  // The restore's payload waits in "extras" until its merge has surely reached the disk.
+  expect(result).toEqual({ list: ["new", "twice"], stored: { blocks: [[1, ["twice", "new"]]], extras: 1 } });
 });
 
 test("1200 new records are written as blocks of 500, 500 and 200; a later window continues the numbering", async () => {
@@ -151,7 +152,38 @@ test("a restore merges presets by identifier and takes its design only when none
     updated: 1,
   });
   expect(result.again).toEqual(result.merged.settings);
-  expect(result).toMatchObject({ failure: "QuotaExceededError", untouched: true, waiting: 1, finally: ["p1 Mine", "p2 New", "p3 Later"], left: 0 });
+  expect(result).toMatchObject({ failure: "QuotaExceededError", untouched: true, waiting: 3, finally: ["p1 Mine", "p2 New", "p3 Later"], left: 3 });
+});
+
+test("a merged payload waits until its merge has settled, and is merged again if storage lost the merge meanwhile", async () => {
+  const first = await openWindow();
+  const merged = await first.evaluate(async () => {
+    const { harness, archive } = window;
+    await archive.restore({ log: [harness.record("kept", 1)], presets: [{ name: "Theirs", p: {}, id: "p1" }], cabinet: [], design: undefined });
+    return { presets: localStorage.getItem("veltano.presets"), extras: (await harness.storedBlocks()).extras };
+  });
+  expect(merged).toEqual({ presets: JSON.stringify([{ name: "Theirs", p: {}, id: "p1" }]), extras: 1 });
+  await first.close();
+
+  // Everything died before local storage reached the disk: the database kept the restore, storage did not.
+  const second = await openWindow();
+  const result = await second.evaluate(async () => {
+    const { harness, archive } = window;
+    const presets = () => (JSON.parse(localStorage.getItem("veltano.presets") ?? "[]") as { id: string }[]).map((p) => p.id);
+    for (const key of ["veltano.presets", "veltano.settings", "veltano.restored"]) localStorage.removeItem(key);
+    const list = (await archive.load()).map((entry) => entry.id);
+    const again = presets();
+    // The user removes the preset; within the settling time it is not merged a second time.
+    localStorage.setItem("veltano.presets", "[]");
+    await archive.snapshot();
+    const removed = presets();
+    const waiting = (await harness.storedBlocks()).extras;
+    const realNow = Date.now.bind(Date);
+    Date.now = () => realNow() + 60_000;
+    await archive.snapshot();
+    return { list, again, removed, waiting, settled: (await harness.storedBlocks()).extras, marks: localStorage.getItem("veltano.restored"), finally: presets() };
+  });
+  expect(result).toEqual({ list: ["kept"], again: ["p1"], removed: [], waiting: 1, settled: 0, marks: null, finally: [] });
 });
 
 test("a commit in one window reaches the other's history and makes it read settings again", async () => {

@@ -58,7 +58,9 @@ test("every kind of record, the presets, their media and the look come back from
   expect(result.first).toEqual(written.state);
   expect(result.first.records).toEqual([...result.kinds].reverse().map(([, record]) => record));
   expect(result.kinds.map(([kind]) => kind)).toEqual(["graded", "ungraded", "routine", "echo", "task", "motion"]);
-  expect([result.same, result.again]).toEqual([true, result.blocks]);
+  expect([result.same, result.again.blocks]).toEqual([true, result.blocks.blocks]);
+  // Both restores' payloads wait in "extras" until their merges have settled on disk.
+  expect([result.blocks.extras, result.again.extras]).toEqual([1, 2]);
 });
 
 test("damaged backups, pattern and assignment files fail only with the named words and change nothing", async () => {

@@ -43,7 +43,7 @@ void run(const Dispatch& dispatch, platform::MainThread& main_thread, commands::
     };
   };
   if (!dispatch(request, commands::Reply{answer(&ok_envelope), answer(&error_envelope)})) {
-    send(error_envelope("unknown command: " + request.name));
+    send(error_envelope(commands::unknown_command(request.name)));
   }
 }
 

@@ -123,9 +123,12 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* message_reply) 
 
   JSCValue* command = property(message, "command");
   if (command && jsc_value_is_string(command)) {
-    char* name = jsc_value_to_string(command);
-    request.name = name;
-    g_free(name);
+    // Whole, as the page wrote it: a name with a NUL in it is not the name before the NUL.
+    GBytes* name = jsc_value_to_string_as_bytes(command);
+    gsize length = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(name, &length));
+    request.name.assign(data ? data : "", data ? length : 0);
+    g_bytes_unref(name);
   }
   JSCValue* args = property(message, "args");
   request.body = read_json(args);

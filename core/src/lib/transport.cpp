@@ -230,8 +230,11 @@ void Transport::mix(float* __restrict out, size_t k, const float* __restrict ban
   std::memset(out, 0, k * sizeof(float));
   if (voice_count == 0) return;  // silence stays exactly zero through the limiter
 
-  // Voices that play the whole segment are mixed four at a time; one that ends inside it
-  // is mixed alone, after the ones gathered before it.
+  // Every sample sums its voices in the order they started, whatever the segment's bounds: a
+  // voice that ends is dropped by closing the gap behind it, never by moving another voice into
+  // its place, which would change the order of the sum from where a render call happened to begin.
+  // Voices that play the whole segment are mixed four at a time; one that ends inside it is mixed
+  // alone, after the ones gathered before it.
   constexpr size_t kGroup = 4;
   const float* samples[kGroup];
   float gains[kGroup];
@@ -241,9 +244,9 @@ void Transport::mix(float* __restrict out, size_t k, const float* __restrict ban
     gathered = 0;
   };
 
-  size_t v = 0;
-  while (v < voice_count) {
-    Voice& voice = voices[v];
+  size_t kept = 0;
+  for (size_t v = 0; v < voice_count; ++v) {
+    Voice voice = voices[v];
     const size_t left = kSlotSamples - voice.position % kSlotSamples;
     if (k < left) {
       samples[gathered] = bank + voice.position;
@@ -253,15 +256,15 @@ void Transport::mix(float* __restrict out, size_t k, const float* __restrict ban
         gathered = 0;
       }
       voice.position += static_cast<uint32_t>(k);
-      ++v;
+      voices[kept++] = voice;
       continue;
     }
     flush();
     const float* sample = bank + voice.position;
     add_voices<1>(out, left, &sample, &voice.gain);
-    voices[v] = voices[--voice_count];  // the moved voice is mixed next
   }
   flush();
+  voice_count = kept;
   for (size_t j = 0; j < k; ++j) out[j] = out[j] / (1 + std::fabs(out[j]));
 }
 

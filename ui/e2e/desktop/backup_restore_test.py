@@ -22,6 +22,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(UI), "app", "e2e"))
 import desktop_test  # noqa: E402
 from desktop_test import App, ENTRY, wait_for  # noqa: E402
 
+sys.path.insert(0, HERE)
+import restore_kill  # noqa: E402
+
 PATTERN = {"bpm": 96, "den": 4, "groups": [4], "unit": 1, "div": 1, "swing": 50, "count": 0, "poly": "0:1",
            "tracks": [{"steps": [2, 1, 1, 1], "sound": 0, "gain": 0.9}], "gap": 0, "random": 0, "ramp": 0, "every": 4,
            "limit": 160, "map": [], "volume": 0.78, "mute": False, "mode": "normal", "end": 0, "score": None, "accents": None}
@@ -113,6 +116,16 @@ class BackupAcrossRuns(unittest.TestCase):
             self.assertEqual(wait_for(driver, SHOWN, [[PRESET["id"]], [RECORD["id"]]]), [[PRESET["id"]], [RECORD["id"]]])
         finally:
             app.close()
+
+
+class RestoreKilled(unittest.TestCase):
+    """The short version of restore_kill.py's run: the whole application killed at twelve points of a
+    restore of 20 000 records and 100 presets, from the choice of the file to past its notice."""
+
+    def test_killing_every_process_during_a_restore_leaves_all_of_it_or_nothing(self):
+        outcomes = restore_kill.run(12, 20000, 100, report=lambda line: print(line, file=sys.stderr))
+        half = [(round(delay, 3), records, presets) for delay, records, presets, sound in outcomes if not sound]
+        self.assertEqual(half, [], "kills that left the restore half done: (delay, records, presets)")
 
 
 if __name__ == "__main__":

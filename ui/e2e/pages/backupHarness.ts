@@ -77,7 +77,9 @@ function scoreStore(): Promise<[IDBValidKey, unknown][]> {
 
 /** Everything a restore or a file read may change, as one text. */
 export async function storedState(): Promise<string> {
-  const stored = Object.fromEntries(Object.keys(localStorage).filter((key) => key !== "veltano.sessions").map((key) => [key, JSON.parse(localStorage.getItem(key) ?? "null")]));
+  // The user's data: not the archive's own bookkeeping (its mirror, and the marks of merged restores).
+  const own = new Set(["veltano.sessions", "veltano.restored"]);
+  const stored = Object.fromEntries(Object.keys(localStorage).filter((key) => !own.has(key)).map((key) => [key, JSON.parse(localStorage.getItem(key) ?? "null")]));
   return JSON.stringify({ records: await window.archive.snapshot(), stored, scores: await scoreStore() });
 }
 

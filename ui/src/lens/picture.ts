@@ -1,5 +1,6 @@
 // Turning a chosen file or a camera frame into the pixels the reader takes: checked, scaled to at
 // most 1460 × 1150 and drawn on white (transparent areas read as paper).
+import { pictureSize } from "./pictureSize";
 
 export const maxPictureBytes = 20_000_000;
 export const maxPicturePixels = 50_000_000;
@@ -29,8 +30,13 @@ export interface Pixels {
 }
 
 /** Throws "size" for an empty picture or one over 50,000,000 pixels. */
-export function picturePixels(source: CanvasImageSource, width: number, height: number): Pixels {
+export function checkPictureSize(width: number, height: number): void {
   if (!(width > 0 && height > 0) || width * height > maxPicturePixels) throw new Error("size");
+}
+
+/** The picture at the reader's scale on white; throws "size" as checkPictureSize does. */
+export function picturePixels(source: CanvasImageSource, width: number, height: number): Pixels {
+  checkPictureSize(width, height);
   const scale = pictureScale(width, height);
   const w = Math.max(1, Math.round(width * scale));
   const h = Math.max(1, Math.round(height * scale));
@@ -45,9 +51,12 @@ export function picturePixels(source: CanvasImageSource, width: number, height: 
   return { w, h, data: context.getImageData(0, 0, w, h).data };
 }
 
-/** A chosen file's pixels; throws "image" or "size". */
+/** A chosen file's pixels; throws "image" or "size", the size read from the header before decoding. */
 export async function filePixels(file: File): Promise<Pixels> {
   checkPictureFile(file);
+  const size = pictureSize(new Uint8Array(await file.arrayBuffer()));
+  if (!size) throw new Error("image");
+  checkPictureSize(size.width, size.height);
   let bitmap: ImageBitmap;
   try {
     bitmap = await createImageBitmap(file);

@@ -1,4 +1,5 @@
 // The only way score text is parsed: size and construct checks first, then the strict parser.
+import { hasInternalSubset } from "./internalSubset";
 import { descendants, parseXml, type XmlElement } from "./xmlTree";
 
 const maxScoreText = 3_000_000;
@@ -6,22 +7,6 @@ const maxScoreText = 3_000_000;
 const entityDeclaration = /<!entity/i;
 const styleSheet = /<\?xml-stylesheet/i;
 const forbidden = new Set(["script", "image", "link", "iframe", "object", "foreignObject"]);
-
-/** True when a document type declaration opens an internal subset ("[" outside its quoted literals). */
-function hasInternalSubset(text: string): boolean {
-  for (const { index: at } of text.matchAll(/<!doctype/gi)) {
-    let quote: string | null = null;
-    for (let k = at + 9; k < text.length; k += 1) {
-      const character = text[k];
-      if (quote !== null) {
-        if (character === quote) quote = null;
-      } else if (character === '"' || character === "'") quote = character;
-      else if (character === "[") return true;
-      else if (character === ">") break;
-    }
-  }
-  return false;
-}
 
 const localName = (name: string) => name.slice(name.indexOf(":") + 1);
 

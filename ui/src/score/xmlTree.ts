@@ -2,6 +2,10 @@
 // at the first well-formedness error; it knows only the predefined entities and never reads a DTD.
 import { SaxesParser } from "saxes";
 
+// Deeper nesting is refused: no score comes near it, and readers of the tree (its text, its
+// serialisation for the engraver) recurse once per level.
+export const maxDepth = 256;
+
 export interface XmlElement {
   readonly name: string;
   readonly attributes: ReadonlyMap<string, string>;
@@ -15,16 +19,18 @@ interface OpenElement {
   readonly children: XmlNode[];
 }
 
-/** The root element of the text; throws on any parse error. */
+/** The root element of the text; throws on any parse error and on elements nested deeper than maxDepth. */
 export function parseXml(text: string): XmlElement {
   const parser = new SaxesParser({ xmlns: false });
   const stack: OpenElement[] = [];
   let root: OpenElement | null = null;
-  let failure: Error | null = null;
+  // The first error ends the parse: the parser would go on through the rest, reporting every
+  // character of a long malformed tail at great cost.
   parser.on("error", (error) => {
-    failure ??= error;
+    throw error;
   });
   parser.on("opentag", (tag) => {
+    if (stack.length >= maxDepth) throw new Error("depth");
     const element: OpenElement = { name: tag.name, attributes: new Map(Object.entries(tag.attributes)), children: [] };
     const parent = stack[stack.length - 1];
     if (parent) parent.children.push(element);
@@ -36,7 +42,6 @@ export function parseXml(text: string): XmlElement {
   parser.on("text", addText);
   parser.on("cdata", addText);
   parser.write(text).close();
-  if (failure) throw failure;
   if (root === null) throw new Error("no root element");
   return root;
 }

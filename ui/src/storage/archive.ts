@@ -111,7 +111,7 @@ export class PracticeArchive {
 
   /** The records of a backup with its presets and designs, stored and merged together. */
   restore({ log, presets, cabinet, design }: Restore): Promise<readonly SessionRecord[]> {
-    return this.enqueue(() => this.sync(log, { presets, cabinet, design }));
+    return this.enqueue(() => this.sync(log, { presets, cabinet, design, id: crypto.randomUUID() }));
   }
 
   snapshot(): Promise<readonly SessionRecord[]> {

@@ -1,5 +1,12 @@
 // The preset and design part of restored backups, merged into settings and presets in one
-// transaction on "extras": either every payload is merged and removed, or nothing changes.
+// transaction on "extras": either every waiting payload is merged, or nothing changes.
+//
+// A payload stays in "extras" after its merge, until the merge has surely reached the disk: the
+// database's deletion is durable when its transaction commits, but the web view writes local storage
+// out a little later, so a payload deleted at once would be lost with the presets when everything
+// dies in between. Which payloads are merged is kept in local storage, written after the presets and
+// settings, so it reaches the disk with them or after them: a payload merged but lost from storage is
+// merged again. A payload is deleted only once its mark is older than `settledAfterMs`.
 import { normaliseCabinet, normaliseDesign, sameDesign, type Design } from "../model/metronomeDesigns";
 import { STORED, storageKey } from "./keys";
 import { readStored, removeStoredText, storedText, storeText } from "./stored";
@@ -9,7 +16,12 @@ export interface Extras {
   readonly presets: readonly unknown[];
   readonly cabinet: readonly unknown[];
   readonly design: unknown;
+  /** A random UUID, the payload's name in the merged marks (absent in payloads of older versions). */
+  readonly id?: string;
 }
+
+/** Local storage is written out within about a second; a minute leaves room for a busy machine. */
+export const settledAfterMs = 60_000;
 
 type Fields = Record<string, unknown>;
 
@@ -56,9 +68,18 @@ class Writes {
   private readonly previous = new Map<string, string | null>();
 
   write(name: string, value: unknown): void {
+    const key = this.keep(name);
+    storeText(key, JSON.stringify(value));
+  }
+
+  remove(name: string): void {
+    removeStoredText(this.keep(name));
+  }
+
+  private keep(name: string): string {
     const key = storageKey(name);
     if (!this.previous.has(key)) this.previous.set(key, storedText(key));
-    storeText(key, JSON.stringify(value));
+    return key;
   }
 
   undo(): void {
@@ -73,25 +94,60 @@ class Writes {
   }
 }
 
-/** Merges every waiting payload; true when there was one. Fails with the error, or "restore". */
-export function mergeExtras(database: IDBDatabase, store: string): Promise<boolean> {
+type Marks = Record<string, number>;
+
+function storedMarks(): Marks {
+  const marks = readStored<unknown>(STORED.restored, {});
+  if (typeof marks !== "object" || marks === null || Array.isArray(marks)) return {};
+  return Object.fromEntries(Object.entries(marks).filter(([, at]) => typeof at === "number" && Number.isFinite(at)));
+}
+
+/**
+ * Merges every payload not merged yet; true when there was one. Payloads merged at least
+ * `settledAfterMs` before `now` are deleted. Fails with the error, or "restore".
+ */
+export function mergeExtras(database: IDBDatabase, store: string, now = Date.now()): Promise<boolean> {
   return new Promise<boolean>((resolve, reject) => {
     const transaction = database.transaction(store, "readwrite");
     const extras = transaction.objectStore(store);
     const writes = new Writes();
     let merged = false;
     let failure: unknown = null;
-    const request = extras.getAll();
-    request.onsuccess = () => {
-      const payloads = request.result as Extras[];
-      if (payloads.length === 0) return;
+    const values = extras.getAll();
+    const keys = extras.getAllKeys();
+    keys.onsuccess = () => {
+      const payloads = values.result as Extras[];
+      if (payloads.length === 0 && readStored<unknown>(STORED.restored, null) === null) return;
       try {
-        const settings = readStored<Fields>(STORED.settings, {});
-        const presets = readStored<unknown>(STORED.presets, []);
-        writes.write(STORED.presets, mergedPresets(Array.isArray(presets) ? presets : [], payloads));
-        writes.write(STORED.settings, mergedSettings(typeof settings === "object" && !Array.isArray(settings) ? settings : {}, payloads));
-        extras.clear();
-        merged = true;
+        const before = storedMarks();
+        const marks: Marks = {};
+        const fresh: Extras[] = [];
+        payloads.forEach((payload, k) => {
+          const name = payload.id ?? `key ${String(keys.result[k])}`;
+          const at = before[name];
+          if (at === undefined) {
+            fresh.push(payload);
+            marks[name] = now;
+          } else if (now - at >= settledAfterMs) {
+            extras.delete(keys.result[k]!);
+          } else {
+            marks[name] = at;
+          }
+        });
+        if (fresh.length > 0) {
+          const settings = readStored<Fields>(STORED.settings, {});
+          const presets = readStored<unknown>(STORED.presets, []);
+          writes.write(STORED.presets, mergedPresets(Array.isArray(presets) ? presets : [], fresh));
+          writes.write(STORED.settings, mergedSettings(typeof settings === "object" && !Array.isArray(settings) ? settings : {}, fresh));
+          merged = true;
+        }
+        // Last: the marks must never reach the disk before what they say was written.
+        const text = storedText(storageKey(STORED.restored));
+        if (Object.keys(marks).length === 0) {
+          if (text !== null) writes.remove(STORED.restored);
+        } else if (text !== JSON.stringify(marks)) {
+          writes.write(STORED.restored, marks);
+        }
       } catch (error) {
         failure = error;
         transaction.abort();

@@ -16,6 +16,8 @@ export const STORED = {
   pending: "pending.",
   /** Followed by the full damaged key (and optionally "." + an identifier): a damaged list's raw text. */
   recovery: "recovery.",
+  /** The restore payloads already merged into settings and presets: identifier → time merged (ms). */
+  restored: "restored",
 } as const;
 
 export type StoredName = (typeof STORED)[keyof typeof STORED];
