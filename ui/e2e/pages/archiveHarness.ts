@@ -12,14 +12,14 @@ export interface ArchiveLog {
 
 declare global {
   interface Window {
-    archive: PracticeArchive;
+    archive: PracticeArchive<SessionRecord>;
     archiveLog: ArchiveLog;
   }
 }
 
 export function openArchive(): void {
   window.archiveLog = { published: [], warned: 0, updated: 0 };
-  window.archive = new PracticeArchive({
+  window.archive = new PracticeArchive<SessionRecord>({
     publish: (list) => window.archiveLog.published.push(list.map((record) => record.id)),
     mirror: (list) => localStorage.setItem("veltano.sessions", JSON.stringify(list)),
     updated: () => (window.archiveLog.updated += 1),

@@ -1,6 +1,7 @@
 // The application: its store, the registered actions bound to it, the audio controller and the
 // setlist, and the context the screens read.
 import type { Studio, StudioUpdate } from "../audio/studio";
+import type { SessionRecord } from "../practice/record";
 import type { ArchiveCallbacks, PracticeArchive } from "../storage/archive";
 import { texts } from "../texts";
 import { appActions } from "./actions/registry";
@@ -24,7 +25,7 @@ export interface AppSetup {
   /** Builds the audio controller around the application's handler of its notifications. */
   studio(updates: (update: StudioUpdate) => void): Studio;
   /** Builds the practice archive around the application's callbacks. */
-  archive(callbacks: ArchiveCallbacks): PracticeArchive;
+  archive(callbacks: ArchiveCallbacks<SessionRecord>): PracticeArchive<SessionRecord>;
 }
 
 export interface Application extends AppRuntime {

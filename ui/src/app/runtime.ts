@@ -1,6 +1,7 @@
 // What a registered action works with: the state and its changes, the other actions, the audio
 // controller, the setlist and the outside world.
 import type { Studio } from "../audio/studio";
+import type { SessionRecord } from "../practice/record";
 import type { PracticeArchive } from "../storage/archive";
 import type { Texts } from "../texts";
 import type { AppChange, AppState } from "./appState";
@@ -22,7 +23,7 @@ export interface AppRuntime {
   readonly effects: AppEffects;
   readonly memory: ActionMemory;
   /** Where practice records are stored. */
-  readonly archive: PracticeArchive;
+  readonly archive: PracticeArchive<SessionRecord>;
 }
 
 /** What actions keep between calls, beside the state the screen shows. */

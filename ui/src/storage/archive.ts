@@ -1,7 +1,6 @@
 // The practice archive: every record handed to it reaches the database "veltano.practice" exactly
 // once, even when the page closes or the database fails mid-write. A batch is on disk as a pending
 // entry before the database is touched; any later sync commits it, and identifiers keep it single.
-import type { SessionRecord } from "../practice/record";
 import { databaseConnection } from "./databaseConnection";
 import { mergeExtras, type Extras } from "./extrasMerge";
 import { DATABASES, PRACTICE_CHANNEL, STORED, storageKey } from "./keys";
@@ -9,11 +8,18 @@ import { practiceRows, practiceRowsOf } from "./practiceRows";
 import { keepRecovery } from "./recovery";
 import { readStored, removeStoredText, storedKeysUnder, storedText, storeText, writeStored } from "./stored";
 
-export interface ArchiveCallbacks {
+/** What the archive needs of a record: its identifier and time; the rest is the practice side's. */
+export interface ArchivedRecord {
+  readonly id: string;
+  /** Milliseconds since the epoch. */
+  readonly at: number;
+}
+
+export interface ArchiveCallbacks<R extends ArchivedRecord> {
   /** The full list, newest first, for the history. */
-  publish(list: readonly SessionRecord[]): void;
+  publish(list: readonly R[]): void;
   /** Writes the mirror of the newest records; throws when refused. */
-  mirror(list: readonly SessionRecord[]): void;
+  mirror(list: readonly R[]): void;
   /** Settings and presets changed in storage: read them again. */
   updated(): void;
   /** Shows the general error text for a while. */
@@ -35,9 +41,9 @@ interface PendingRead {
   readonly text: string;
 }
 
-interface Stored {
+interface Stored<R> {
   readonly lastBlock: number;
-  readonly taken: SessionRecord[];
+  readonly taken: R[];
   readonly inserted: number;
 }
 
@@ -46,12 +52,12 @@ function recordId(record: unknown): string | null {
   return typeof id === "string" && id !== "" ? id : null;
 }
 
-const newestFirst = (a: SessionRecord, b: SessionRecord) => b.at - a.at;
+const newestFirst = (a: ArchivedRecord, b: ArchivedRecord) => b.at - a.at;
 
 /** The new records sorted into the list (already newest first) in one pass; on equal times the new come first. */
-function mergedNewestFirst(taken: readonly SessionRecord[], list: readonly SessionRecord[]): SessionRecord[] {
+function mergedNewestFirst<R extends ArchivedRecord>(taken: readonly R[], list: readonly R[]): R[] {
   const newer = [...taken].sort(newestFirst);
-  const merged: SessionRecord[] = [];
+  const merged: R[] = [];
   let i = 0;
   let j = 0;
   while (i < newer.length || j < list.length) {
@@ -68,18 +74,18 @@ function mergedNewestFirst(taken: readonly SessionRecord[], list: readonly Sessi
   return merged;
 }
 
-export class PracticeArchive {
+export class PracticeArchive<R extends ArchivedRecord> {
   private readonly database = databaseConnection(DATABASES.practice, (cause) => cause);
   private readonly channel: BroadcastChannel | null;
   private queue: Promise<unknown> = Promise.resolve();
   private lastBlock = 0;
   private readonly ids = new Set<string>();
-  private list: SessionRecord[] = [];
+  private list: R[] = [];
   private synced = false;
   private mirrorStopped = false;
   private platform: Promise<unknown> = Promise.resolve([]);
 
-  constructor(private readonly callbacks: ArchiveCallbacks) {
+  constructor(private readonly callbacks: ArchiveCallbacks<R>) {
     this.channel = typeof BroadcastChannel === "undefined" ? null : new BroadcastChannel(PRACTICE_CHANNEL);
     this.channel?.addEventListener("message", (event) => {
       if (event.data !== commitMessage) return;
@@ -92,13 +98,13 @@ export class PracticeArchive {
   }
 
   /** The first sync; `initial` is the platform store's list (empty on the desktop). */
-  load(initial: Promise<unknown> = Promise.resolve([])): Promise<readonly SessionRecord[]> {
+  load(initial: Promise<unknown> = Promise.resolve([])): Promise<readonly R[]> {
     this.platform = initial;
     return this.enqueue(() => this.sync([], null));
   }
 
   /** Keeps the batch as a pending entry first, then stores it. */
-  append(records: readonly SessionRecord[]): Promise<readonly SessionRecord[]> {
+  append(records: readonly R[]): Promise<readonly R[]> {
     return this.enqueue(() => {
       try {
         storeText(storageKey(STORED.pending + crypto.randomUUID()), JSON.stringify(records));
@@ -110,11 +116,11 @@ export class PracticeArchive {
   }
 
   /** The records of a backup with its presets and designs, stored and merged together. */
-  restore({ log, presets, cabinet, design }: Restore): Promise<readonly SessionRecord[]> {
+  restore({ log, presets, cabinet, design }: Restore): Promise<readonly R[]> {
     return this.enqueue(() => this.sync(log, { presets, cabinet, design, id: crypto.randomUUID() }));
   }
 
-  snapshot(): Promise<readonly SessionRecord[]> {
+  snapshot(): Promise<readonly R[]> {
     return this.enqueue(() => this.sync([], null));
   }
 
@@ -132,7 +138,7 @@ export class PracticeArchive {
     return run;
   }
 
-  private async sync(records: readonly unknown[], extras: Extras | null): Promise<SessionRecord[]> {
+  private async sync(records: readonly unknown[], extras: Extras | null): Promise<R[]> {
     const database = await this.database();
     const first = !this.synced;
     let warning = false;
@@ -209,19 +215,19 @@ export class PracticeArchive {
   }
 
   /** Reads the blocks other windows wrote, then writes the new records in blocks of 500, in one transaction. */
-  private store(database: IDBDatabase, inputs: readonly unknown[][], extras: Extras | null): Promise<Stored> {
-    return new Promise<Stored>((resolve, reject) => {
+  private store(database: IDBDatabase, inputs: readonly unknown[][], extras: Extras | null): Promise<Stored<R>> {
+    return new Promise<Stored<R>>((resolve, reject) => {
       const transaction = database.transaction([BLOCKS, EXTRAS], "readwrite");
       const blocks = transaction.objectStore(BLOCKS);
       // Identifiers met in this transaction; the stored ones join them only once it commits.
       const met = new Set<string>();
       const seen = (id: string) => this.ids.has(id) || met.has(id);
-      const taken: SessionRecord[] = [];
+      const taken: R[] = [];
       let lastBlock = this.lastBlock;
       let inserted = 0;
       let failure: Error | null = null;
       const write = () => {
-        let open: SessionRecord[] = [];
+        let open: R[] = [];
         for (const list of inputs) {
           for (const record of list) {
             const id = recordId(record);
@@ -232,9 +238,9 @@ export class PracticeArchive {
             }
             if (seen(id)) continue;
             met.add(id);
-            taken.push(record as SessionRecord);
+            taken.push(record as R);
             inserted += 1;
-            open.push(record as SessionRecord);
+            open.push(record as R);
             if (open.length === blockSize) {
               blocks.add(open, (lastBlock += 1));
               open = [];
@@ -249,7 +255,7 @@ export class PracticeArchive {
         const at = cursor.result;
         if (!at) return write();
         lastBlock = Math.max(lastBlock, at.key as number);
-        for (const record of at.value as SessionRecord[]) {
+        for (const record of at.value as R[]) {
           if (seen(record.id)) continue;
           met.add(record.id);
           taken.push(record);
@@ -263,11 +269,11 @@ export class PracticeArchive {
 }
 
 /** The mirror's valid rows: the history shown before the first sync. */
-export function mirroredRecords(): SessionRecord[] {
-  return practiceRows<SessionRecord>(readStored<unknown>(STORED.sessions, [])).rows;
+export function mirroredRecords<R extends ArchivedRecord>(): R[] {
+  return practiceRows<R>(readStored<unknown>(STORED.sessions, [])).rows;
 }
 
 /** Stores the mirror of the newest records; throws when refused. */
-export function storeMirror(list: readonly SessionRecord[]): void {
+export function storeMirror(list: readonly ArchivedRecord[]): void {
   writeStored(STORED.sessions, list);
 }
