@@ -284,7 +284,7 @@ test("window keys: Space, arrows, t, Enter, Escape, and auto-repeat or modifiers
   // Taps before a run's first beat are held for it; after it they are graded at once.
   await page.waitForFunction((before) => window.screenBeats.length > before, beatsBefore, { timeout: 10_000 });
   await page.keyboard.press("Enter");
-  expect(await page.evaluate(() => window.app.studio.practice?.tracker.heard)).toBe(1);
+  expect(await page.evaluate(() => window.app.session.practice?.tracker.heard)).toBe(1);
   await page.keyboard.press(" ");
   expect(await page.evaluate(() => window.app.screen.run)).toBe(false);
   // F, M and L belong to the desktop shell.

@@ -4,7 +4,9 @@ import type { FeedPacket } from "../src/audio/feed";
 import { NativeHost, pickHost } from "../src/audio/nativeHost";
 import type { DesktopBridge } from "../src/host/desktopBridge";
 import { NativeLink } from "../src/audio/nativeLink";
-import { Studio, type Beat, type StudioUpdate } from "../src/audio/studio";
+import type { Beat } from "../src/audio/beat";
+import { Studio } from "../src/audio/studio";
+import { PracticeSession, type SessionUpdate } from "../src/session/practiceSession";
 import type { MidiOutput } from "../src/audio/studioServices";
 import { defaultPattern, type Pattern } from "../src/model/pattern";
 import { granted, packet, RecordingWeb, ScriptedHost, settle } from "./audio/scripted";
@@ -13,10 +15,12 @@ afterEach(() => {
   globalThis.veltanoPlayback = undefined;
 });
 
+// The studio as the application has it: its news graded by a practice session.
 function studioWith<Host extends ScriptedHost | null = ScriptedHost>(host: Host = new ScriptedHost() as Host) {
-  const updates: StudioUpdate[] = [];
+  const updates: SessionUpdate[] = [];
   const web = new RecordingWeb();
-  const studio = new Studio({ updates: (update) => updates.push(update), native: host, web });
+  const studio: Studio = new Studio({ updates: (update) => session.take(update), native: host, web });
+  const session = new PracticeSession(studio, (update) => updates.push(update));
   return { studio, host, web, updates };
 }
 

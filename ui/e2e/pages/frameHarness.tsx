@@ -2,7 +2,7 @@
 // beat the screen received on window for the tests.
 import { render } from "preact";
 import { useEffect } from "preact/hooks";
-import type { Beat } from "../../src/audio/studio";
+import type { Beat } from "../../src/audio/beat";
 import "../../src/screens/theme.css";
 import "../../src/screens/frame/frame.css";
 import "../../src/screens/metro/metro.css";

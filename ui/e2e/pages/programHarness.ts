@@ -1,7 +1,8 @@
 // A setlist program: the real audio controller (the native player in the desktop application, else
 // the web host), the setlist controller and the stored presets and pattern, wired as the
 // application context wires them. Also reaches the stored records for the restart check.
-import { Studio, type StudioUpdate } from "../../src/audio/studio";
+import { Studio } from "../../src/audio/studio";
+import { PracticeSession, type SessionUpdate } from "../../src/session/practiceSession";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
 import { SetlistController } from "../../src/app/setlistController";
 import { loadPattern, storePattern } from "../../src/storage/currentPattern";
@@ -10,20 +11,19 @@ import { loadSettings, storeSettings } from "../../src/storage/settings";
 import { idleSetlistState } from "../../src/storage/setlistActions";
 
 const log: unknown[][] = [];
-const updates: StudioUpdate[] = [];
+const updates: SessionUpdate[] = [];
 let loaded = "";
 let stage = false;
 
-const studio: Studio = new Studio({
-  updates: (update) => {
-    updates.push(update);
-    if (update.type === "song") setlist.songChanged(update.song, update.result);
-    if (update.type === "finish") {
-      studio.stop();
-      setlist.stopped();
-      log.push(["finished"]);
-    }
-  },
+const studio: Studio = new Studio({ updates: (update) => session.take(update) });
+const session = new PracticeSession(studio, (update) => {
+  updates.push(update);
+  if (update.type === "song") setlist.songChanged(update.song, update.result);
+  if (update.type === "finish") {
+    studio.stop();
+    setlist.stopped();
+    log.push(["finished"]);
+  }
 });
 
 const setlist = new SetlistController({
@@ -53,7 +53,7 @@ document.body.append(button);
 
 declare global {
   interface Window {
-    program: { log: unknown[][]; updates: StudioUpdate[]; playing: () => boolean; run: () => number; label: () => string };
+    program: { log: unknown[][]; updates: SessionUpdate[]; playing: () => boolean; run: () => number; label: () => string };
     stored: typeof stored;
   }
 }

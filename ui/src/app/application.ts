@@ -1,6 +1,7 @@
 // The application: its store, the registered actions bound to it, the audio controller and the
 // setlist, and the context the screens read.
 import type { Studio, StudioUpdate } from "../audio/studio";
+import { PracticeSession } from "../session/practiceSession";
 import type { SessionRecord } from "../practice/record";
 import type { ArchiveCallbacks, PracticeArchive } from "../storage/archive";
 import { texts } from "../texts";
@@ -43,13 +44,17 @@ function bind(app: () => AppRuntime): AppOperations {
 
 export function createApplication(setup: AppSetup): Application {
   const store = createStore(appReducer, setup.state);
+  // The studio's news goes through the practice session, which grades it, to the application.
+  const studio = setup.studio((update) => session.take(update));
+  const session = new PracticeSession(studio, (update) => onStudioUpdate(runtime, update));
   const runtime: Application = {
     state: store.state,
     dispatch: store.dispatch,
     subscribe: store.subscribe,
     t: () => texts(store.state().settings.lang),
     act: bind(() => runtime),
-    studio: setup.studio((update) => onStudioUpdate(runtime, update)),
+    studio,
+    session,
     setlist: appSetlist(() => runtime),
     effects: setup.effects,
     memory: freshMemory(),
@@ -68,6 +73,7 @@ export function createApplication(setup: AppSetup): Application {
       coach: state.coach,
       historyFilter: state.historyFilter,
       studio: runtime.studio,
+      session: runtime.session,
       desktop: setup.effects.desktop,
       midi: setup.effects.midi !== null,
       program: programPlays(runtime.studio),

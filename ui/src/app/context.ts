@@ -1,6 +1,7 @@
 // The application context every screen reads: the current state and the registered actions.
 // Screens import this module's types only.
 import type { StartOptions, Studio } from "../audio/studio";
+import type { PracticeSession } from "../session/practiceSession";
 import type { Pattern, Track } from "../model/pattern";
 import type { SessionResult } from "../practice/segment";
 import type { SessionRecord } from "../practice/record";
@@ -154,6 +155,7 @@ export interface AppContext extends AppOperations {
   readonly coach: CoachState;
   readonly historyFilter: HistoryFilter;
   readonly studio: Studio;
+  readonly session: PracticeSession;
   /** The desktop shell's bridge is in the page. */
   readonly desktop: boolean;
   /** The page has MIDI ports: the desktop host's or the browser's. */

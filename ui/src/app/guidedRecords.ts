@@ -10,7 +10,7 @@ import type { AppRuntime } from "./runtime";
 /** The playing segment's result up to `end` (now, less the output latency, by default). */
 export function currentResult(app: AppRuntime, end?: number): SessionResult | null {
   const { practice, settings } = app.state();
-  return app.studio.result(end ?? app.studio.now() - app.studio.latency(), recentSessions(practice.history, settings.instrument));
+  return app.session.result(end ?? app.studio.now() - app.studio.latency(), recentSessions(practice.history, settings.instrument));
 }
 
 /** A record of a guided run's result: no piece, never a backing track. */

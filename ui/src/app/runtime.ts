@@ -2,6 +2,7 @@
 // controller, the setlist and the outside world.
 import type { Studio } from "../audio/studio";
 import type { SessionRecord } from "../practice/record";
+import type { PracticeSession } from "../session/practiceSession";
 import type { PracticeArchive } from "../storage/archive";
 import type { Texts } from "../texts";
 import type { AppChange, AppState } from "./appState";
@@ -19,6 +20,8 @@ export interface AppRuntime {
   /** The registered actions bound to this application, for actions built on others. */
   readonly act: AppOperations;
   readonly studio: Studio;
+  /** The practice side of the studio's runs: grading, the adaptive trainer, play-back exercises. */
+  readonly session: PracticeSession;
   readonly setlist: SetlistController;
   readonly effects: AppEffects;
   readonly memory: ActionMemory;

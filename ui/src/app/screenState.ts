@@ -1,5 +1,5 @@
 // What the screen shows, as a pure reducer over named changes.
-import type { Beat } from "../audio/studio";
+import type { Beat } from "../audio/beat";
 
 export type Tab = "metro" | "practice" | "tuner" | "history";
 export type View = "pendulum" | "digital" | "pro" | "stage" | "recital";

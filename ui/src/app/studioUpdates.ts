@@ -1,5 +1,5 @@
-// What the application does with the audio controller's notifications.
-import type { StudioUpdate } from "../audio/studio";
+// What the application does with the audio controller's notifications, graded by the practice session.
+import type { SessionUpdate } from "../session/practiceSession";
 import { countEchoes } from "./actions/calibration";
 import type { AppRuntime } from "./runtime";
 import { concludeGuided, guidedItemChanged } from "./guidedRuns";
@@ -10,7 +10,7 @@ const DEVICE_CHANGED = 1;
 
 const calibrating = (app: AppRuntime) => app.state().practice.calibrating;
 
-export function onStudioUpdate(app: AppRuntime, update: StudioUpdate): void {
+export function onStudioUpdate(app: AppRuntime, update: SessionUpdate): void {
   switch (update.type) {
     case "beat": {
       const { type: _beat, ...beat } = update;

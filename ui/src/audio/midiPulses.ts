@@ -2,7 +2,7 @@
 // quarter note from every step, placed on the page's clock and handed to the connection's output.
 import type { Pattern } from "../model/pattern";
 import { beatTiming } from "../model/beatTiming";
-import type { Beat } from "./studio";
+import type { Beat } from "./beat";
 import type { MidiOutput } from "./studioServices";
 
 /** The output of the open MIDI connection. */

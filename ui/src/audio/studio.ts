@@ -2,6 +2,7 @@
 // keeps one clock, and turns both hosts' reports into the application's notifications.
 import { buildPacket, packSong } from "../model/packet";
 import { rowChanges, type Pattern } from "../model/pattern";
+import type { Beat } from "./beat";
 import type { FeedPacket, PlaybackHost } from "./feed";
 import { eventField, eventKind, eventValues } from "./engineEvents";
 import type { ClockMessage, SongConfig } from "./messages";
@@ -12,34 +13,19 @@ import { audioFocusUnavailable, audioOutputUnavailable, NativeLink } from "./nat
 import { WebHost, type WebPlayback } from "./webHost";
 import { Listening, type ListeningOptions } from "./listening/listening";
 import type { ListeningUpdate } from "./listening/updates";
-import { segmentEnding } from "../practice/ending";
-import type { PastSession } from "../practice/coach";
-import type { Hit } from "../practice/grading";
-import { PracticeSegment, type SessionResult } from "../practice/segment";
-import { AdaptiveTrainer, inputUncertain } from "../practice/adaptiveTrainer";
-import { carriedNotes } from "../practice/echoPlan";
-
-export interface Beat {
-  readonly at: number;
-  readonly beat: number;
-  readonly bar: number;
-  readonly span: number;
-  readonly bpm: number;
-  /** Steps of this run so far, from 0. */
-  readonly index: number;
-}
 
 export type StudioUpdate =
+  /** A run began: `pattern` plays first, alone or as the first of `program`. */
+  | { readonly type: "run"; readonly pattern: Pattern; readonly program: readonly Pattern[] | null; readonly echo: boolean }
   | ({ readonly type: "beat" } & Beat)
-  /** The setlist moved to `song`; `result` is the practice result of the item it left. */
-  | { readonly type: "song"; readonly song: number; readonly result: SessionResult | null }
+  /** The setlist leaves its item at `at`; what was heard is still that item's. */
+  | { readonly type: "songEnd"; readonly at: number }
+  /** The setlist moved to `song` at `at`. */
+  | { readonly type: "song"; readonly song: number; readonly at: number }
   | { readonly type: "finish"; readonly at: number }
   | { readonly type: "interrupted"; readonly packet: FeedPacket }
   | { readonly type: "fault" }
-  /** A graded note's live offset. */
-  | ({ readonly type: "hit" } & Hit)
-  /** The adaptive trainer's new tempo for the playing pattern. */
-  | { readonly type: "adapt"; readonly bpm: number }
+  | { readonly type: "stop" }
   | ListeningUpdate;
 
 export interface BackingPlay {
@@ -99,12 +85,6 @@ export class Studio {
   /** Reference tones sounding now: the context stays awake for them. */
   tones = 0;
 
-  /** Grading of the current segment (the run, or the setlist item playing); null when stopped. */
-  practice: PracticeSegment | null = null;
-  /** The adaptive tempo trainer of the segment, in adaptive mode outside setlists. */
-  adaptive: AdaptiveTrainer | null = null;
-  /** A play-back exercise plays: its example gives no live feedback, its answer takes the notes just before it. */
-  echo = false;
   private beats = 0;
   /** A timed web run ends at its first step this many seconds after its start; 0 for none (the native player ends its own). */
   private limit = 0;
@@ -136,7 +116,7 @@ export class Studio {
           return studio.native !== null;
         },
         get playing() {
-          return studio.program?.[studio.song] ?? studio.p;
+          return studio.playing;
         },
         now: () => this.now(),
         latency: () => this.latency(),
@@ -146,7 +126,7 @@ export class Studio {
         disconnect: () => this.web.disconnectInput(),
         idle: () => this.web.suspendWhenIdle(() => this.idle()),
       },
-      { pitch: (frame) => this.web.pitch(frame), ...options.listening, updates: (update) => this.heard(update) },
+      { pitch: (frame) => this.web.pitch(frame), ...options.listening, updates: (update) => this.notify(update) },
     );
   }
 
@@ -217,11 +197,9 @@ export class Studio {
     this.opening = 0;
     this.program = null;
     this.backing = false;
-    this.practice = null;
-    this.adaptive = null;
-    this.echo = false;
     this.limit = 0;
     this.web.suspendWhenIdle(() => this.idle());
+    this.notify({ type: "stop" });
   }
 
   /** Sounds the tuner's reference tone at `frequency` on the web host. */
@@ -234,21 +212,9 @@ export class Studio {
     this.tones += 1;
   }
 
-  /** The practice result of the current segment, ended at `end`; null when nothing plays. */
-  result(end: number = this.now() - this.latency(), recent: readonly PastSession[] = []): SessionResult | null {
-    const segment = this.practice;
-    const playing = this.program?.[this.song] ?? this.p;
-    if (!segment || !playing) return null;
-    const room = this.listening;
-    const ending = segmentEnding({
-      dropped: this.dropped,
-      noisy: room.noisy,
-      source: room.source,
-      heard: segment.tracker.heard,
-      listen: room.listen,
-      mode: playing.mode,
-    });
-    return segment.result(end, ending, recent);
+  /** The pattern playing now: the run's, or the setlist item's; null when stopped. */
+  get playing(): Pattern | null {
+    return this.program?.[this.song] ?? this.p;
   }
 
   /** Seconds on the playing host's clock. */
@@ -345,19 +311,13 @@ export class Studio {
 
   private begin(v: number, p: Pattern, program: readonly Pattern[] | null, echo: boolean): void {
     this.run = v;
-    this.echo = echo;
     this.p = p;
     this.program = program;
     this.song = 0;
     this.dropped = false;
     this.beats = 0;
-    this.segment(p);
-  }
-
-  private segment(p: Pattern): void {
     this.listening.segment();
-    this.practice = new PracticeSegment(p);
-    this.adaptive = p.mode === "adaptive" && !this.program ? new AdaptiveTrainer() : null;
+    this.notify({ type: "run", pattern: p, program, echo });
   }
 
   private async clipOf(song: Pattern): Promise<Float32Array | undefined> {
@@ -392,14 +352,11 @@ export class Studio {
     else if (kind === eventKind.song) {
       const index = event[eventField.bar] as number;
       if (!this.program || index < 0 || index >= this.program.length) return;
-      const result = this.result(time);
-      const recent = this.practice?.tracker.recent ?? [];
+      this.notify({ type: "songEnd", at: time });
       this.song = index;
-      const next = this.program[index] as Pattern;
-      this.segment(next);
-      if (this.echo) for (const t of carriedNotes(recent, time, next)) this.practice?.note(t);
+      this.listening.segment();
       if (!this.native?.drivesMidi) this.services.midi?.song();
-      this.notify({ type: "song", song: index, result });
+      this.notify({ type: "song", song: index, at: time });
     } else if (kind === eventKind.step) {
       if (this.limit > 0 && time >= this.startTime + this.limit) {
         this.limit = 0;
@@ -414,36 +371,11 @@ export class Studio {
         bpm: event[eventField.bpm] as number,
         index: this.beats++,
       };
-      const playing = this.program?.[this.song] ?? this.p;
+      const playing = this.playing;
       if (!this.native?.drivesMidi) this.services.midi?.beat(beat, playing);
-      if (playing) {
-        this.listening.beat(playing, beat.bar, beat.beat, beat.at, beat.span, beat.bpm);
-        const trainer = this.backing ? null : this.adaptive;
-        if (trainer && beat.bar >= 0) this.adapt(trainer, playing, beat);
-        this.practice?.beat(playing, beat, trainer ?? undefined);
-      }
+      if (playing) this.listening.beat(playing, beat.bar, beat.beat, beat.at, beat.span, beat.bpm);
       this.notify({ type: "beat", ...beat });
     }
-  }
-
-  /** The trainer judges a window; a new tempo is asked for while it can still hold from the bar it names. */
-  private adapt(trainer: AdaptiveTrainer, playing: Pattern, beat: Beat): void {
-    const segment = this.practice;
-    if (!segment) return;
-    const room = this.listening;
-    const uncertain = inputUncertain({ lost: this.dropped, heard: segment.tracker.heard, noisyMicrophone: room.listen === 1 && room.noisy });
-    const verdict = trainer.sample(playing, beat, segment.tracker.targets, segment.tracker.notes, uncertain);
-    if (!verdict || verdict.bpm === playing.bpm) return;
-    if ((playing.end === 0 || verdict.applyAt < playing.end) && this.now() < beat.at + beat.span) this.notify({ type: "adapt", bpm: verdict.bpm });
-  }
-
-  /** The listening room's news; a played note is also graded here and its live offset follows. */
-  private heard(update: ListeningUpdate): void {
-    this.notify(update);
-    if (update.type !== "note") return;
-    const hit = this.practice?.note(update.time);
-    // The example of a play-back exercise is for listening.
-    if (hit && !(this.echo && this.song === 0)) this.notify({ type: "hit", ...hit });
   }
 
   private notify(update: StudioUpdate): void {

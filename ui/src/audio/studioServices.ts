@@ -2,7 +2,7 @@
 // the user's own clicks. The application plugs in neither yet; without them, playback runs on the
 // built-in click alone.
 import type { Pattern } from "../model/pattern";
-import type { Beat } from "./studio";
+import type { Beat } from "./beat";
 
 /** The MIDI clock output, as far as playback drives it. */
 export interface MidiOutput {

@@ -118,7 +118,7 @@ describe("transport", () => {
     await app.act.start();
     web.deliver(Float64Array.of(1, web.currentTime, 0, 0, 0.5, 120, app.studio.run));
     app.act.gradeTap();
-    expect(app.studio.practice?.tracker.recent).toEqual([app.studio.now() - app.studio.latency()]);
+    expect(app.session.practice?.tracker.recent).toEqual([app.studio.now() - app.studio.latency()]);
   });
 
   test.each<[string, Parameters<typeof onStudioUpdate>[1], string]>([

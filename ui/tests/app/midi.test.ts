@@ -43,7 +43,7 @@ test("a note-on of a run is a played note on the player's clock, handed to the r
   app.studio.listening.beat(app.state().patterns.pattern, 0, 0, 0, 0.5, 120);  // the first beat after the count-in
   message(0x903c64, 250);
   message(0x903c00, 260);  // velocity 0: not a played note
-  expect(app.studio.practice?.tracker.heard).toBe(1);
+  expect(app.session.practice?.tracker.heard).toBe(1);
   expect(app.studio.listening.source).toBe("MIDI");
 });
 

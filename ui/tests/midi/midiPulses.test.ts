@@ -1,6 +1,6 @@
 import { expect, test } from "vitest";
 import { MidiPulses, type PulseTarget } from "../../src/audio/midiPulses";
-import type { Beat } from "../../src/audio/studio";
+import type { Beat } from "../../src/audio/beat";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
 
 class Recorder implements PulseTarget {

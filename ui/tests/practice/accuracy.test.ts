@@ -2,6 +2,7 @@
 // are the ones computed directly from the offsets.
 import { expect, test } from "vitest";
 import { Studio } from "../../src/audio/studio";
+import { PracticeSession } from "../../src/session/practiceSession";
 import { seededRandom } from "../seededRandom";
 import { RecordingWeb } from "../audio/scripted";
 import { pattern } from "./practiceFixtures";
@@ -24,7 +25,8 @@ function figures(offsets: readonly number[]) {
 
 test.each(performances)("a %s performance graded through hit gives its own mean, MAE and jitter", async (_name, offsetOf) => {
   const web = new RecordingWeb();
-  const studio = new Studio({ updates: () => undefined, native: null, web });
+  const studio: Studio = new Studio({ updates: (update) => session.take(update), native: null, web });
+  const session = new PracticeSession(studio, () => undefined);
   const p = pattern({ bpm: 100, count: 1 });
   expect(await studio.start(p)).toBe(true);
   const span = 0.6;
@@ -39,7 +41,7 @@ test.each(performances)("a %s performance graded through hit gives its own mean,
     offsets.push(ms);
     studio.listening.hit(at + ms / 1000, "tap");
   }
-  const result = studio.result(first + 124 * span);
+  const result = session.result(first + 124 * span);
   const truth = figures(offsets);
   expect(result?.played).toBe(120);
   for (const field of ["mean", "mae", "jitter"] as const) expect(Math.abs(result![field] - truth[field])).toBeLessThan(0.5);

@@ -10,7 +10,7 @@ import type { AppRuntime } from "../runtime";
 export function segmentResult(app: AppRuntime) {
   const { practice, settings } = app.state();
   if (practice.calibrating) return null;
-  return app.studio.result(undefined, recentSessions(practice.history, settings.instrument));
+  return app.session.result(undefined, recentSessions(practice.history, settings.instrument));
 }
 
 export const recordPractice = action({
