@@ -3,7 +3,7 @@ import { BaseSequencer, type TestSpecification } from "vitest/node";
 import { defineConfig } from "vitest/config";
 
 // Files that play in real time for minutes: they start first, so the rest runs beside them
-// instead of after them.
+// instead of after them. (The test command runs them as a stage of their own: scripts/test.)
 const REAL_TIME = ["e2e/practiceTab.test.ts"];
 
 class RealTimeFirst extends BaseSequencer {
@@ -17,6 +17,8 @@ class RealTimeFirst extends BaseSequencer {
 // Browser tests drive Debian's Chromium through playwright-core against the built dist/. Each file
 // has its own browser, profile and server, so files run side by side, one worker per core up to four.
 export const e2eConfig = defineConfig({
+  // Durations of earlier runs apart from the Node tests', which may run at the same time.
+  cacheDir: "node_modules/.vite-e2e",
   test: {
     include: ["e2e/**/*.test.ts"],
     environment: "node",

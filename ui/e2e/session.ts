@@ -70,9 +70,11 @@ async function launchChromium(options: SessionOptions): Promise<{ context: Brows
 }
 
 // Each worker's dev servers keep their optimised dependencies apart: a server starting in another
-// worker would otherwise replace the folder this one serves them from.
+// worker would otherwise replace the folder this one serves them from. VELTANO_E2E_GROUP names a
+// run of the browser tests beside another (whose workers have the same numbers).
 function devCacheDir(): string {
-  return join(process.cwd(), "node_modules", ".vite", `e2e-${process.env["VITEST_POOL_ID"] ?? "0"}`);
+  const group = process.env["VELTANO_E2E_GROUP"] ?? "all";
+  return join(process.cwd(), "node_modules", ".vite", `e2e-${group}-${process.env["VITEST_POOL_ID"] ?? "0"}`);
 }
 
 /** A server on the loopback: its address once listening, and how to stop it. */
