@@ -69,6 +69,14 @@ async function launchChromium(options: SessionOptions): Promise<{ context: Brows
   };
 }
 
+// Each worker's dev servers keep their optimised dependencies apart: a server starting in another
+// worker would otherwise replace the folder this one serves them from. VELTANO_E2E_GROUP names a
+// run of the browser tests beside another (whose workers have the same numbers).
+function devCacheDir(): string {
+  const group = process.env["VELTANO_E2E_GROUP"] ?? "all";
+  return join(process.cwd(), "node_modules", ".vite", `e2e-${group}-${process.env["VITEST_POOL_ID"] ?? "0"}`);
+}
+
 /** A server on the loopback: its address once listening, and how to stop it. */
 async function serve(served: Served): Promise<{ address: ReturnType<Server["address"]>; close(): Promise<void> }> {
   if (served === "built") {
@@ -83,6 +91,7 @@ async function serve(served: Served): Promise<{ address: ReturnType<Server["addr
   }
   const server = await createServer({
     root: process.cwd(),
+    cacheDir: devCacheDir(),
     logLevel: "silent",
     server: { host: "127.0.0.1", port: 0, strictPort: false, hmr: false, watch: null },
   });
