@@ -19,6 +19,9 @@ FIRST_PAINT = "first-contentful-paint"
 def start_once(binary, data_home):
     """Milliseconds from process start to navigation and to the first paint, and the page's milestones."""
     env = dict(os.environ, XDG_DATA_HOME=data_home, XDG_CACHE_HOME=os.path.join(data_home, "cache"))
+    # Without a runtime folder PulseAudio's client library makes one in /tmp that outlives the run.
+    if not env.get("PULSE_RUNTIME_PATH") and not env.get("XDG_RUNTIME_DIR"):
+        env["PULSE_RUNTIME_PATH"] = os.path.join(data_home, "pulse-runtime")
     started = time.time() * 1000  # the page reports Unix times
     done = subprocess.run([binary, "--first-paint-probe"], env=env, capture_output=True, text=True, timeout=60)
     reported = [line.split(" ", 1)[1] for line in done.stdout.splitlines() if line.startswith("first-paint-page ")]

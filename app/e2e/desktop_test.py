@@ -46,6 +46,16 @@ def null_sink_peak(seconds):
     return max((abs(x) for x in samples), default=0.0), len(samples) // 2
 
 
+def sink_falls_silent(seconds=10):
+    """Whether the default sink's monitor falls silent within `seconds`: a window longer than a beat at
+    120 bpm without a sample above 1e-4, so a pause between two clicks does not count."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if null_sink_peak(0.6)[0] < 1e-4:
+            return True
+    return False
+
+
 def bundled_harness(config, script, folder):
     """A page harness from ui/e2e/pages, bundled by the Vite config `config` as one classic script."""
     subprocess.run(["npx", "vite", "build", "--config", config], cwd=os.path.join(ROOT, "ui"), check=True,
@@ -69,6 +79,9 @@ class App:
 
     def __init__(self, data_home, extra_args=(), log_name="app.log", env=None):
         env = dict(os.environ, XDG_DATA_HOME=data_home, XDG_CACHE_HOME=os.path.join(data_home, "cache"), **(env or {}))
+        # Without a runtime folder PulseAudio's client library makes one in /tmp that outlives the run.
+        if not env.get("PULSE_RUNTIME_PATH") and not env.get("XDG_RUNTIME_DIR"):
+            env["PULSE_RUNTIME_PATH"] = os.path.join(data_home, "pulse-runtime")
         self.log = open(os.path.join(data_home, log_name), "a")
         self.driver = Driver(BINARY, ["--automation", *extra_args], env, self.log)
         self.driver.navigate(ENTRY)
@@ -233,12 +246,15 @@ class DesktopApp(unittest.TestCase):
             const id = Number(channel.slice(channel.lastIndexOf(':') + 1));
             const errors = [];
             window.addEventListener('error', (event) => { event.preventDefault(); errors.push(event.message); });
+            const thrown = new Promise((resolve) => window.addEventListener('error', resolve, {once: true}));
             for (const packet of [{index: 2, message: 'c'}, {index: 4, end: true}, {index: 0, message: 'a'},
                                   {index: 1, message: 'boom'}, {index: 3, message: 'd'},
                                   {index: 5, message: 'after the end'}]) {
               bridge.deliver(id, packet);
             }
-            await new Promise((resolve) => setTimeout(resolve, 50));
+            await thrown;
+            // A second re-throw would be queued behind a task posted now.
+            await new Promise((resolve) => setTimeout(resolve, 0));
             return {seen, errors: errors.length};
         """)
         self.assertEqual(result["seen"], ["a", "c", "d"])
@@ -249,7 +265,10 @@ class DesktopApp(unittest.TestCase):
             window.feedPackets = [];
             const feed = bridge.channel((packet) => window.feedPackets.push(packet));
             const answer = await bridge.invoke('start_audio', {run: 41, values: args[0], seconds: 0, feed});
-            await new Promise((resolve) => setTimeout(resolve, 600));
+            // Until the feed has brought three steps: more than a second of the click at 120 bpm.
+            const steps = () => window.feedPackets.flatMap((p) => p.events).filter((e) => e[0] === 1).length;
+            for (const deadline = performance.now() + 10000; steps() < 3 && performance.now() < deadline;)
+              await new Promise((resolve) => setTimeout(resolve, 20));
             return {answer, packets: window.feedPackets.length};
         """.replace("args[0]", json.dumps(DEFAULT_PATTERN)))
         self.assertEqual(result["answer"], True)
@@ -266,11 +285,11 @@ class DesktopApp(unittest.TestCase):
         self.assertEqual(feed["runs"], [41])
         self.assertEqual(feed["keys"], ["run", "position", "latency", "missing", "events", "reason", "callbacks",
                                         "peak", "xruns"])
-        self.assertGreaterEqual(feed["steps"], 3, "120 bpm quarters over more than 1.5 s")
+        self.assertGreaterEqual(feed["steps"], 3, "120 bpm quarters over more than a second")
         self.assertGreater(feed["callbacks"], 0)
 
         self.driver.refresh()
-        time.sleep(0.3)
+        self.assertTrue(sink_falls_silent(), "a reload stops native playback")
         silent_peak, _ = null_sink_peak(1.0)
         self.assertLess(silent_peak, 1e-4, "a reload stops native playback")
         self.assertEqual(self.invoke("control_audio", {"run": 41, "control": {"action": "stop"}}), ("ok", False),
@@ -357,7 +376,7 @@ class DesktopApp(unittest.TestCase):
         finally:
             self.click(".start-stop")
         self.assertEqual(self.wait_for(playing, ["Start", "undefined"]), ["Start", "undefined"])
-        time.sleep(0.3)
+        self.assertTrue(sink_falls_silent(), "stop silences the native player")
         silent, _ = null_sink_peak(0.5)
         self.assertLess(silent, 1e-4, "stop silences the native player")
 

@@ -24,13 +24,12 @@ ERROR_TEXT = "Could not complete that action. Check the file or permission."
 class WithoutSound(unittest.TestCase):
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="veltano-no-audio-")
+        # Cleanups run after tearDown, last in first out: the folder goes after the app and server that use it.
+        self.addCleanup(shutil.rmtree, self.home, ignore_errors=True)
         # An ALSA whose default device is a card that does not exist, whatever cards the machine has.
         self.no_devices = os.path.join(self.home, "no-devices.conf")
         with open(self.no_devices, "w") as conf:
             conf.write("pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n")
-
-    def tearDown(self):
-        shutil.rmtree(self.home, ignore_errors=True)
 
     def wait_until(self, driver, script, what, timeout=15):
         deadline = time.monotonic() + timeout

@@ -38,15 +38,30 @@ class Bytes {
   size_t at_ = 0;
 };
 
-// A folder in memory where there is one, so that saves cost no disk.
+// A folder in memory where there is one, so that saves cost no disk; it goes when the run ends
+// (libFuzzer leaves through exit() after its time or runs are up).
+class Folder {
+ public:
+  Folder() {
+    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    path_ = base / ("veltano-transfer-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path_);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 const std::filesystem::path& folder() {
-  static const std::filesystem::path path = [] {
-    std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    auto made = base / ("veltano-transfer-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(made);
-    return made;
-  }();
-  return path;
+  static const Folder made;
+  return made.path();
 }
 
 // A size the transfer takes (small, so runs stay fast), or one it must refuse.

@@ -270,13 +270,20 @@ test("window keys: Space, arrows, t, Enter, Escape, and auto-repeat or modifiers
   await repeat(" ", { repeat: true });
   expect([await bpm(page), await page.evaluate(() => window.app.screen.starting || window.app.screen.run)]).toEqual([121, false]);
 
+  // The page's own times of the two taps: the tempo follows the gap it saw, however long the press took.
+  await page.evaluate(() => {
+    const taps: number[] = ((window as unknown as { taps: number[] }).taps = []);
+    window.addEventListener("keydown", (event) => event.key === "t" && taps.push(performance.now() / 1000), { capture: true });
+  });
+  const taps = () => page.evaluate(() => (window as unknown as { taps: number[] }).taps);
   await page.keyboard.press("t");
   await expect.poll(() => page.locator(".toast").textContent()).toBe("Tap tempo × 2");
-  await page.waitForTimeout(500);
+  await page.waitForFunction(() => performance.now() / 1000 - (window as unknown as { taps: number[] }).taps[0]! >= 0.5);
   await page.keyboard.press("t");
   const tapped = await bpm(page);
-  expect(tapped).toBeGreaterThan(90);
-  expect(tapped).toBeLessThan(121);
+  const [first, second] = await taps();
+  expect(Math.abs(tapped - 60 / (second! - first!))).toBeLessThanOrEqual(0.15);
+  expect(tapped).toBeLessThanOrEqual(120);
 
   const beatsBefore = await page.evaluate(() => window.screenBeats.length);
   await page.keyboard.press(" ");

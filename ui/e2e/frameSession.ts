@@ -1,5 +1,6 @@
 import type { Page } from "playwright-core";
 import type { View } from "../src/app/context";
+import { startClockAt } from "./pageClock";
 import type { TestSession } from "./session";
 
 const LAYOUT_BUTTONS: Readonly<Record<View, string>> = {
@@ -18,6 +19,8 @@ export interface FrameOptions {
   height?: number;
   lang?: string;
   textSize?: number;
+  /** The instant the page's clock starts at (milliseconds since 1970), instead of the machine's. */
+  now?: number;
 }
 
 /** The application screen in the harness page (English unless asked), with fresh storage. */
@@ -25,6 +28,7 @@ export async function openFrame(session: TestSession, options: FrameOptions = {}
   const page = await session.context.newPage();
   await page.setViewportSize({ width: options.width ?? 1160, height: options.height ?? 820 });
   page.on("pageerror", (error) => console.error(error));
+  if (options.now !== undefined) await startClockAt(page, options.now);
   const settings = { lang: options.lang ?? "en", theme: options.theme ?? "Ivory", textSize: options.textSize ?? 100 };
   await page.addInitScript((settings) => {
     localStorage.clear();

@@ -1,10 +1,13 @@
 // A graded run in the real application in Chromium: its report dialog with the score, the counts
 // and the timing, closed by its own control, and its record in the history; and the error text a
 // platform's record store raises.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
 import { expect, test } from "vitest";
 import { fileSession } from "./session";
 import { openFrame } from "./frameSession";
 
+const SHOTS = join(process.cwd(), "test-results", "practice");
 const session = fileSession("sources");
 
 test("stopping a tapped run shows its result; its close control closes it and the record stays in the history", async () => {
@@ -38,7 +41,8 @@ test("stopping a tapped run shows its result; its close control closes it and th
   expect(await page.locator(".report-timing").textContent()).toBe("MAE 20.0 ms · σ 0.0 ms");
   const counts = await page.locator(".practice-counts div").allTextContents();
   expect(counts).toEqual(["Early0", `On time${shown?.played}`, "Late0", `Missed${shown?.miss}`, "Extra0", `Combo${shown?.best}`]);
-  await page.screenshot({ path: "/tmp/practice-result.png" });
+  mkdirSync(SHOTS, { recursive: true });
+  await page.screenshot({ path: join(SHOTS, "practice-result.png") });
   await close.click();
   await page.waitForFunction(() => window.app.screen.dialog === null);
   const history = await page.evaluate(() => window.app.practice.history.map((record) => [record.played, record.score !== null]));

@@ -1,6 +1,7 @@
 // The page's own review scheduler in the application screen: real listeners, calm-moment test,
 // clock and review database, over a desktop bridge that reports a store package.
 import { expect, test } from "vitest";
+import { startClockAt } from "./pageClock";
 import { storedReviewRecord, storeReviewRecord } from "./reviewRecord";
 import { fileSession } from "./session";
 import { storePackageBridge } from "./storePackageBridge";
@@ -11,6 +12,8 @@ const DAY = 86_400_000;
 test("a practice that makes the installation eligible asks the store once, 3 s later, on a quiet page", async () => {
   const page = await session.context.newPage();
   page.on("pageerror", (error) => console.error(error));
+  // Noon UTC on a fixed day: the record's days are the page's own, and no midnight falls in the test.
+  await startClockAt(page, Date.UTC(2027, 2, 10, 12));
   await page.addInitScript(storePackageBridge);
   await page.addInitScript(() => localStorage.setItem("veltano.settings", '{"lang":"en"}'));
   await page.goto(`${session.baseUrl}e2e/pages/frame.html`);

@@ -38,6 +38,12 @@ export interface SessionOptions {
   readonly env?: Readonly<Record<string, string>>;
 }
 
+// Without a runtime folder PulseAudio's client library makes one in /tmp, which outlives the
+// browser: the profile holds it instead.
+function pulseRuntime(profile: string): Record<string, string> {
+  return process.env["PULSE_RUNTIME_PATH"] || process.env["XDG_RUNTIME_DIR"] ? {} : { PULSE_RUNTIME_PATH: join(profile, "pulse") };
+}
+
 // A headless Chromium on a fresh profile; `close` also removes the profile.
 async function launchChromium(options: SessionOptions): Promise<{ context: BrowserContext; close(): Promise<void> }> {
   const profile = mkdtempSync(join(tmpdir(), "veltano-chromium-"));
@@ -58,7 +64,7 @@ async function launchChromium(options: SessionOptions): Promise<{ context: Brows
     headless: true,
     args,
     chromiumSandbox: process.getuid?.() !== 0,
-    ...(options.env ? { env: { ...process.env, ...options.env } } : {}),
+    env: { ...process.env, ...pulseRuntime(profile), ...options.env },
   });
   return {
     context,

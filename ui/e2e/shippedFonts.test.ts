@@ -1,12 +1,12 @@
 // Every language legible with the shipped faces alone: Chromium runs on a fontconfig configuration
 // that hides the system's fonts, so a character no shipped face covers would show as a box.
 // Screenshots of the main screen, the rhythm dialog and the settings in each language to look at.
-import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import type { Page } from "playwright-core";
-import { beforeAll, expect, test } from "vitest";
+import { afterAll, beforeAll, expect, test } from "vitest";
 import { LANGUAGES } from "../src/model/languages";
 import { fileSession } from "./session";
 import { openFrame } from "./frameSession";
@@ -20,8 +20,11 @@ const SIZES = [
 
 // Chromium loads no web font on a system with no font at all; the shipped music font, which holds
 // no letters, stands in as the system's only one.
+const FONTCONFIG = mkdtempSync(join(tmpdir(), "veltano-no-fonts-"));
+afterAll(() => rmSync(FONTCONFIG, { recursive: true, force: true }));
+
 function bareFontconfig(): string {
-  const dir = mkdtempSync(join(tmpdir(), "veltano-no-fonts-"));
+  const dir = FONTCONFIG;
   const file = join(dir, "fonts.conf");
   const music = dirname(createRequire(import.meta.url).resolve("@vexflow-fonts/bravura/bravura.otf"));
   writeFileSync(file, `<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig><dir>${music}</dir><cachedir>${dir}/cache</cachedir></fontconfig>\n`);

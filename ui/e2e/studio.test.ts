@@ -44,9 +44,10 @@ test("a web run reports beats on the context clock, changes live, stops and lets
 
   await page.evaluate(() => window.studio.stop());
   const stopped = (await beats(page)).length;
-  await page.waitForTimeout(700);
+  // Once the idle context sleeps nothing more can sound: at most the step already on its way came in.
+  await expect.poll(() => page.evaluate(() => window.studio.contextState()), { timeout: 10_000 }).toBe("suspended");
   expect((await beats(page)).length).toBeLessThanOrEqual(stopped + 1);
-  expect(await page.evaluate(() => [window.studio.run(), window.studio.contextState()])).toEqual([0, "suspended"]);
+  expect(await page.evaluate(() => window.studio.run())).toBe(0);
   await page.close();
 });
 

@@ -6,7 +6,6 @@ Run by scripts/test as:
   xvfb-run -a -s "-screen 0 1920x1080x24" python3 ui/e2e/desktop/history_csv_test.py build/release/bin/veltano
 """
 import csv
-import datetime
 import json
 import os
 import shutil
@@ -45,9 +44,12 @@ class HistoryCsv(unittest.TestCase):
 
     def test_csv_of_the_visible_sessions_reads_back_with_the_exact_header(self):
         driver = self.app.driver
-        today = datetime.date.today().isoformat()
-        records = [session(3, today, score=None, instrument="Voice"), session(2, today, bpm=132.5), session(1, "2020-02-03")]
         self.assertTrue(wait_for(driver, "return document.querySelector('.start-stop') !== null;", True))
+        # The page's own day, not this machine's: a zone or a midnight between them changes nothing, as
+        # the sessions stay within the last 7 days.
+        today = driver.execute("const d = new Date(); return [d.getFullYear(), d.getMonth() + 1, d.getDate()]"
+                               ".map((n, i) => String(n).padStart(i ? 2 : 4, '0')).join('-');")
+        records = [session(3, today, score=None, instrument="Voice"), session(2, today, bpm=132.5), session(1, "2020-02-03")]
         driver.execute("localStorage.setItem('veltano.pending.' + crypto.randomUUID(), arguments[0]); location.reload();",
                        json.dumps(records))
         self.assertTrue(wait_for(driver, "return document.querySelector('.start-stop') !== null;", True))

@@ -3,6 +3,7 @@
 import { createClock } from "../../src/audio/clockNode";
 import { loadEngine } from "../../src/audio/engineLoader";
 import type { ClockMessage } from "../../src/audio/messages";
+import { handshakeSource, taken } from "../workletHandshake";
 
 export interface ClockPlan {
   readonly frames: number;
@@ -32,10 +33,11 @@ function base64(samples: Float32Array): string {
   return btoa(text);
 }
 
-const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+const handshake = URL.createObjectURL(new Blob([handshakeSource], { type: "text/javascript" }));
 
 async function prepare(plan: ClockPlan) {
   const context = new OfflineAudioContext({ numberOfChannels: 3, length: plan.frames, sampleRate: rate });
+  await context.audioWorklet.addModule(handshake);
   const node = await createClock(context, await loadEngine());
   const gain = new GainNode(context, { gain: plan.gain });
   const split = new ChannelSplitterNode(context, { numberOfOutputs: 2 });
@@ -48,11 +50,20 @@ async function prepare(plan: ClockPlan) {
   context.destination.channelInterpretation = "discrete";
 
   const messages: number[][] = [];
-  node.port.onmessage = (event: MessageEvent<Float64Array>) => messages.push(Array.from(event.data));
-  // Each message goes in while rendering is held, and the processor has a moment to take it.
-  const post = async (message: ClockMessage) => {
+  const answers: (() => void)[] = [];
+  node.port.onmessage = (event: MessageEvent<Float64Array | string>) => {
+    if (event.data === taken) answers.shift()?.();
+    else if (typeof event.data !== "string") messages.push(Array.from(event.data));
+  };
+  // A message the processor has handled: everything it posted before comes first on the port.
+  const handled = (message: ClockMessage) => {
+    const answered = new Promise<void>((resolve) => answers.push(resolve));
     node.port.postMessage(message);
-    await settle(50);
+    return answered;
+  };
+  // Each message goes in while rendering is held; rendering goes on once the processor took it.
+  const post = async (message: ClockMessage) => {
+    await handled(message);
     await context.resume();
   };
   const backing = plan.backing && {
@@ -62,14 +73,14 @@ async function prepare(plan: ClockPlan) {
   };
   void context.suspend(0).then(() => post({ ...plan.start, ...(backing ? { backing } : {}) }));
   for (const { seconds, message } of plan.later ?? []) void context.suspend(seconds).then(() => post(message));
-  return { context, messages };
+  return { context, messages, handled };
 }
 
 async function render(plan: ClockPlan): Promise<ClockResult> {
-  const { context, messages } = await prepare(plan);
+  const { context, messages, handled } = await prepare(plan);
   const rendered = await context.startRendering();
-  // Messages cross threads after the last quantum; wait until they stop arriving.
-  for (let count = -1; count !== messages.length; await settle(100)) count = messages.length;
+  // Messages cross threads after the last quantum: an empty message, once handled, comes after them all.
+  await handled({});
   return { channels: [0, 1, 2].map((c) => base64(rendered.getChannelData(c))), messages };
 }
 

@@ -1,9 +1,8 @@
 // The pattern's click saved from the application: the file named by its format, the bytes of the
 // current pattern, and a failed export shown by the guard with nothing saved; the History tab's
 // sessions as a CSV table.
-import { describe, expect, test, vi } from "vitest";
+import { afterEach, describe, expect, test, vi } from "vitest";
 import { exportMidi } from "../../src/files/patternExport";
-import { localDay } from "../../src/practice/record";
 import { session } from "../history/historyFixtures";
 import { testApplication } from "./testApplication";
 
@@ -32,9 +31,16 @@ describe("click export", () => {
 });
 
 describe("history CSV", () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
   test("the visible sessions of the filter are saved as report.csv, newest first; an empty selection saves the header", async () => {
+    // The period ends today: a fixed today, so that the test and the export agree on it at midnight too.
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(new Date(2027, 0, 3, 12, 0));
     const { app, window } = testApplication();
-    const today = localDay(new Date());
+    const today = "2027-01-03";
     app.dispatch({ type: "history", history: [session(today, { instrument: "Drums", seconds: 40 }), session(today, { seconds: 50, score: null }), session("2020-01-01")] });
     app.act.filterHistory({ type: "historyInstrument", instrument: "Piano" });
     await app.act.exportCsv();

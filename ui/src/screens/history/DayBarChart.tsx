@@ -5,11 +5,14 @@ export interface ChartDay {
   readonly day: string;
   /** Percent of the chart's height; 0 draws no bar. */
   readonly height: number;
-  /** What a screen reader hears for the day. */
+  /** What a screen reader hears for the day after its label. */
   readonly name: string;
   /** Shown under the bar; empty for none. */
   readonly label: string;
 }
+
+// The shown label leads the name, so a voice-control user who says the number under a bar presses it.
+const slotName = (entry: ChartDay) => (entry.label === "" ? entry.name : `${entry.label} · ${entry.name}`);
 
 export function DayBarChart({ days, selected, name, class: extra }: { days: readonly ChartDay[]; selected: string; name: string; class?: string }) {
   const app = useApp();
@@ -21,7 +24,7 @@ export function DayBarChart({ days, selected, name, class: extra }: { days: read
           type="button"
           class="history-slot"
           aria-pressed={entry.day === selected}
-          aria-label={entry.name}
+          aria-label={slotName(entry)}
           onClick={() => app.filterHistory({ type: "historyDay", day: entry.day === selected ? "" : entry.day })}
         >
           <span class="history-track">{entry.height > 0 ? <span class="history-bar" style={{ height: `${entry.height}%` }} /> : null}</span>
