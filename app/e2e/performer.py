@@ -1,0 +1,129 @@
+"""A player who hears the application's own output and plays into the test microphone (app/e2e/microphone.py)
+with offsets known to the sample.
+
+It reads the monitor of the default sink (what the application plays) and writes the microphone's sink
+with the same number of samples, block for block: both null sinks run on the server's one clock, so
+the microphone hears the output a fixed delay later. Into that stream it mixes the output itself
+while `echo` is on (the click's echo, for calibration) and, for every click it finds in the output,
+a drum hit `plan(k)` seconds after click k, both `ahead` seconds late on top of that fixed delay, so
+that early hits can be played too. The truth is exact: a graded offset must equal the plan, since
+the calibration measures the same delay from a click to its echo.
+"""
+import array
+import math
+import random
+import subprocess
+import threading
+
+RATE = 48000
+BLOCK = 480
+# Longer than the earliest planned hit and the click detection's look-back together.
+AHEAD = 0.09
+# A click starts at the first sample above this level after at least QUIET seconds below it.
+LEVEL = 0.02
+QUIET = 0.08
+HIT_SECONDS = 0.08
+HIT_DECAY = 0.01
+HIT_LEVEL = 0.6
+# Both streams buffer this much, so that a late wake-up of this process neither drops nor inserts samples.
+CUSHION_MS = 200
+# A microphone is never digitally silent: its noise floor, far below any attack.
+NOISE = 0.0002
+# The rings hold the delay and the latest planned hit with room to spare.
+RING = 4 * RATE
+
+
+def hit_samples(seed=12345):
+    noise = random.Random(seed)
+    n = int(HIT_SECONDS * RATE)
+    return [HIT_LEVEL * math.exp(-i / (HIT_DECAY * RATE)) * noise.uniform(-1, 1) for i in range(n)]
+
+
+class Performer:
+    def __init__(self, output_sink, microphone_sink="veltano_mic", plan=lambda k: 0.0, ahead=AHEAD):
+        self.plan = plan
+        self.echo = False
+        self.ahead = ahead
+        # Per click found: its first sample in the output's stream, and the offset played on it (None: no hit).
+        self.clicks = []
+        self.played = []
+        self.hit = hit_samples()
+        self.noise = random.Random(7)
+        self.delay = round(ahead * RATE)
+        common = ["--format=float32le", f"--rate={RATE}", "--channels=1", f"--latency-msec={CUSHION_MS}", "--raw"]
+        self.reader = subprocess.Popen(["parec", f"--device={output_sink}.monitor", *common],
+                                       stdout=subprocess.PIPE, bufsize=0)
+        self.writer = subprocess.Popen(["pacat", "--playback", "--verbose", f"--device={microphone_sink}", *common],
+                                       stdin=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0)
+        # Each underrun of the microphone's stream delays it: the fixed delay is broken from then on.
+        self.underruns = 0
+        threading.Thread(target=self.watch, daemon=True).start()
+        # A cushion of silence first: the microphone's stream then never runs dry while this process
+        # waits for the next block, and its delay stays what the cushion made it.
+        self.writer.stdin.write(bytes(4 * round(CUSHION_MS / 1000 * RATE)))
+        self.running = True
+        self.thread = threading.Thread(target=self.loop, daemon=True)
+        self.thread.start()
+
+    def loop(self):
+        line = [0.0] * RING
+        pending = [0.0] * RING
+        position = 0
+        last_loud = -10 * RATE
+        while self.running:
+            data = self.read(BLOCK)
+            if data is None:
+                return
+            block = array.array("f")
+            block.frombytes(data)
+            out = array.array("f", bytes(4 * len(block)))
+            for i, sample in enumerate(block):
+                at = position + i
+                if abs(sample) > LEVEL:
+                    if at - last_loud > QUIET * RATE:
+                        self.found(at, pending)
+                    last_loud = at
+                line[at % RING] = sample
+                # Out goes what was read `delay` samples ago, with the hits due then.
+                back = (at - self.delay) % RING
+                out[i] = pending[back] + (line[back] if self.echo else 0.0) + self.noise.uniform(-NOISE, NOISE)
+                pending[back] = 0.0
+            try:
+                self.writer.stdin.write(out.tobytes())
+            except (BrokenPipeError, ValueError):
+                return
+            position += len(block)
+
+    def found(self, at, pending):
+        k = len(self.clicks)
+        self.clicks.append(at)
+        offset = self.plan(k)
+        self.played.append(offset)
+        if offset is None:
+            return
+        first = at + round(offset * RATE)
+        for i, sample in enumerate(self.hit):
+            pending[(first + i) % RING] += sample
+
+    def watch(self):
+        for line in self.writer.stderr:
+            if b"underrun" in line.lower():
+                self.underruns += 1
+
+    def read(self, count):
+        want = count * 4
+        chunks = []
+        while want > 0:
+            chunk = self.reader.stdout.read(want)
+            if not chunk:
+                return None
+            chunks.append(chunk)
+            want -= len(chunk)
+        return b"".join(chunks)
+
+    def close(self):
+        self.running = False
+        for process in (self.reader, self.writer):
+            process.kill()
+            process.wait()
+        self.thread.join(timeout=2)
