@@ -40,20 +40,20 @@ def main(binary, minutes):
                                            os.path.join(home, "harness"))
     microphone = Microphone()
     app = App(home)
-    playing = {"on": False}
-    performer = Performer(microphone.output, plan=lambda k: 0.0 if playing["on"] else None)
+    performer = Performer(microphone.output)
     try:
         driver = app.driver
         driver.execute(harness + "\nreturn true;")
         steps = microphone_test.MicrophoneInTheApplication("run_script")
         steps.driver = driver
+        # The microphone stays open from the calibration on: a new capture stream may come with
+        # another delay.
+        driver.execute("window.microphone.setInstrument('Drums'); window.microphone.keepListening(true);")
         performer.echo = True
         steps.calibrate()
         measured = driver.execute("return window.microphone.measured();")
         performer.echo = False
-        playing["on"] = True
-        driver.execute("window.microphone.setInstrument('Drums');")
-        steps.press("#listen")
+        performer.play([])
         steps.wait_for("return window.microphone.listen();", lambda mode: mode == 1, 15)
         first = len(driver.execute("return window.microphone.updates;"))
         steps.run_script(f"return await window.microphone.practise({BPM});")
