@@ -21,7 +21,7 @@ import threading
 RATE = 48000
 BLOCK = 480
 # Longer than the earliest planned hit and the click detection's look-back together.
-AHEAD = 0.09
+AHEAD = 0.085
 # A click starts at the first sample above this level after at least QUIET seconds below it.
 LEVEL = 0.02
 QUIET = 0.08
@@ -29,7 +29,7 @@ HIT_SECONDS = 0.08
 HIT_DECAY = 0.01
 HIT_LEVEL = 0.6
 # Both streams buffer this much, so that a late wake-up of this process neither drops nor inserts samples.
-CUSHION_MS = 200
+CUSHION_MS = 60
 # A microphone is never digitally silent: its noise floor, far below any attack.
 NOISE = 0.0002
 # The rings hold the delay and the latest planned hit with room to spare.

@@ -1,9 +1,9 @@
 // One clock read against another: a running straight-line fit y = a + b·x over recent paired
 // readings. Each reading pairs an exact time y (a stamp of the audio thread or of the player) with
 // the time x at which it arrived, later by a delay that varies with the load; a single reading may
-// be milliseconds off. The fit's slope follows the two clocks' rates; its offset is the upper
-// envelope of the readings about that slope, the ones that came through quickest, so that neither
-// jitter nor a slower stretch of delivery moves it.
+// be milliseconds off, and a thread that fills its buffers in a burst runs ahead for a moment. The
+// fit's slope follows the two clocks' rates; its offset is the median of the readings about that
+// slope, which neither such a burst nor a few late readings can move.
 
 /** Readings kept: about half a minute at the native player's report rate. */
 const keptReadings = 128;
@@ -84,9 +84,8 @@ export class ClockFit {
       const fitted = sxx > 0 ? sxy / sxx : 1;
       if (Math.abs(fitted - 1) < largestSkew) slope = fitted;
     }
-    let offset = -Infinity;
-    for (let i = 0; i < n; i += 1) offset = Math.max(offset, (this.ys[i] as number) - slope * (this.xs[i] as number));
+    const residues = this.xs.map((x, i) => (this.ys[i] as number) - slope * x).sort((a, b) => a - b);
     this.slope = slope;
-    this.offset = offset;
+    this.offset = residues[Math.floor(n / 2)] as number;
   }
 }

@@ -29,11 +29,12 @@ describe("ClockFit", () => {
     ["equal rates, 4 ms jitter", { rate: 1, jitter: 0.004, stall: 0 }],
     ["a clock 300 ppm fast, 4 ms jitter", { rate: 1.0003, jitter: 0.004, stall: 0 }],
     ["a clock 1000 ppm slow, 2 ms jitter and 40 ms stalls", { rate: 0.999, jitter: 0.002, stall: 0.04 }],
-  ])("%s: the latest times map within a millisecond and the rate within 30 ppm", (_, reading) => {
+    ["a clock 200 ppm fast, 1 ms jitter and 150 ms bursts ahead", { rate: 1.0002, jitter: 0.001, stall: -0.15 }],
+  ])("%s: the latest times map within the jitter and the rate within 30 ppm", (_, reading) => {
     const fit = fitted(reading);
-    for (const x of [150, 159.75, 161]) expect(Math.abs(fit.map(x) - (3 + reading.rate * x))).toBeLessThan(0.001);
+    for (const x of [150, 159.75, 161]) expect(Math.abs(fit.map(x) - (3 + reading.rate * x))).toBeLessThan(reading.jitter + 0.0005);
     expect(Math.abs(fit.rate - reading.rate)).toBeLessThan(3e-5);
-    expect(Math.abs(fit.unmap(3 + reading.rate * 158) - 158)).toBeLessThan(0.001);
+    expect(Math.abs(fit.unmap(3 + reading.rate * 158) - 158)).toBeLessThan(reading.jitter + 0.0005);
   });
 
   test("a short span keeps rate 1, and a clock that goes back starts the fit over", () => {
@@ -43,7 +44,7 @@ describe("ClockFit", () => {
     fit.add(11, 3.1);
     expect(fit.ready).toBe(true);
     expect(fit.rate).toBe(1);
-    // The quicker reading holds: 3.1 − 11 is above 2 − 10.
+    // The upper median of two readings about slope 1.
     expect(fit.map(12)).toBeCloseTo(4.1, 9);
     fit.add(12, 0.5);
     expect(fit.map(13)).toBeCloseTo(1.5, 9);
