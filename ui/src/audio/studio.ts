@@ -278,6 +278,8 @@ export class Studio {
   }
 
   private prepareWeb(): Promise<void> {
+    // A context that was suspended resumes behind the page's clock: its readings start over.
+    if (this.web.suspended) this.inputClock.reset();
     return this.web.ready(
       (message) => this.webMessage(message),
       () => {
