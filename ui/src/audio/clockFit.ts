@@ -8,7 +8,7 @@
 /** Readings kept: about half a minute at the native player's report rate. */
 const keptReadings = 128;
 /** Below this span of readings the slope is taken as 1: too short to tell two rates apart. */
-const shortestSpan = 4;
+const shortestSpan = 20;
 /** Rates of two audio clocks differ by far less; a slope beyond this is a reset, not a rate. */
 const largestSkew = 0.01;
 const fewestReadings = 1;
