@@ -85,6 +85,8 @@ const harness = {
   heard,
   /** The practice instrument of the settings, which the room analyses. */
   setInstrument: (instrument: Instrument) => app.act.setSettings({ instrument }),
+  /** The calibration's switch: the microphone stays open for practice once it is done. */
+  keepListening: (keep: boolean) => app.act.setCalibrationKeep(keep),
   listen: () => room.listen,
   ticket: () => room.ticket,
   probe: () => app.state().listening.probe,
