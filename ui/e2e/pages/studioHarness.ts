@@ -1,14 +1,17 @@
-// The audio controller in a page without the desktop bridge: every run plays on the web host.
-import { Studio, type StudioUpdate } from "../../src/audio/studio";
+// The audio controller in a page without the desktop bridge: every run plays on the web host. Its
+// news is graded by a practice session, as in the application.
+import { Studio } from "../../src/audio/studio";
 import { WebHost } from "../../src/audio/webHost";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
+import { PracticeSession, type SessionUpdate } from "../../src/session/practiceSession";
 
 let context: AudioContext | null = null;
-const updates: StudioUpdate[] = [];
-const studio = new Studio({
-  updates: (update) => updates.push(update),
+const updates: SessionUpdate[] = [];
+const studio: Studio = new Studio({
+  updates: (update) => session.take(update),
   web: new WebHost({ createContext: () => (context = new AudioContext({ latencyHint: "interactive" })) }),
 });
+const session = new PracticeSession(studio, (update) => updates.push(update));
 
 const harness = {
   updates,
