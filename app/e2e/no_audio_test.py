@@ -102,13 +102,20 @@ class WithoutSound(unittest.TestCase):
         self.assertEqual(notice, ERROR_TEXT)
         self.assertEqual(self.read(driver, "return [document.querySelector('.start-stop').textContent,"
                                            " performance.timeOrigin];"), ["Start", page], "the same page, stopped")
-        # With the server back, the next start is refused the same way, and the window still answers:
-        # the stuck context is never touched again (resuming it would hang the page), and a new one
-        # in the same web process gets the sink's shared connection to the server that went away.
+        # The page keeps answering while the notice runs out: the stuck context is never touched
+        # again (suspending it once idle, as a healthy one is, would hang the page).
+        self.wait_until(driver, "return !document.querySelector('.toast');", "the notice's end")
+        # With the server back a start settles too. A new context in the same web process mostly
+        # gets the sink's shared connection to the server that went away, and the start is refused.
         server = PrivateServer(self.home)
         self.click_start(driver)
-        self.wait_until(driver, "return document.querySelector('.start-stop').textContent === 'Start' &&"
-                                f" document.querySelector('.toast')?.textContent === {ERROR_TEXT!r};", "the refusal")
+        deadline = time.monotonic() + 15
+        while self.read(driver, "return document.querySelector('.toast')?.textContent;") != ERROR_TEXT:
+            if server.has_a_stream():
+                server.wait_for_the_click()
+                break
+            self.assertLess(time.monotonic(), deadline, "the start neither played nor was refused")
+            time.sleep(0.05)
 
 
 class PrivateServer:
@@ -137,6 +144,10 @@ class PrivateServer:
         while null_sink_peak(0.3, self.address, "taken_away.monitor")[0] <= 0.05:
             if time.monotonic() > deadline:
                 raise AssertionError("the web host's click never reached the private server's sink")
+
+    def has_a_stream(self):
+        return subprocess.run(["pactl", "--server", self.address, "list", "short", "sink-inputs"],
+                              capture_output=True, text=True).stdout.strip() != ""
 
     def stop(self):
         if self.process.poll() is None:

@@ -1,4 +1,4 @@
-// Web-content processes found in /proc by their command name, below this process.
+// The processes below this one, found in /proc by their parents.
 #include "web_process_cpu.h"
 
 #include <dirent.h>
@@ -13,13 +13,9 @@
 namespace veltano::platform {
 namespace {
 
-// The kernel keeps 15 characters of the name.
-constexpr const char* web_process_name = "WebKitWebProces";
-
 struct Entry {
   long parent = 0;
-  std::string name;
-  double cpu = 0;  // seconds, user and system
+  double cpu = 0;  // seconds, user and system, its own and its reaped children's
 };
 
 // /proc/PID/stat: "pid (name) state ppid ... utime stime ..." with the name in parentheses.
@@ -31,7 +27,6 @@ std::optional<Entry> read_stat(const std::string& pid) {
   const auto close = line.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
   Entry entry;
-  entry.name = line.substr(open + 1, close - open - 1);
   std::istringstream rest(line.substr(close + 1));
   std::string state;
   rest >> state >> entry.parent;
@@ -40,8 +35,11 @@ std::optional<Entry> read_stat(const std::string& pid) {
   for (int field = 5; field <= 13; ++field) rest >> skipped;
   unsigned long long user = 0;
   unsigned long long system = 0;
-  if (!(rest >> user >> system)) return std::nullopt;
-  entry.cpu = static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  unsigned long long children_user = 0;
+  unsigned long long children_system = 0;
+  if (!(rest >> user >> system >> children_user >> children_system)) return std::nullopt;
+  const auto ticks = user + system + children_user + children_system;
+  entry.cpu = static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
   return entry;
 }
 
@@ -61,7 +59,8 @@ std::optional<double> web_process_cpu_seconds() {
 
   const long self = getpid();
   const auto below_self = [&](long pid) {
-    for (int depth = 0; depth < 3; ++depth) {
+    // Parents form a tree; the bound only guards against a list read while it changed.
+    for (std::size_t depth = 0; depth < processes.size(); ++depth) {
       const auto found = processes.find(pid);
       if (found == processes.end()) return false;
       pid = found->second.parent;
@@ -71,7 +70,7 @@ std::optional<double> web_process_cpu_seconds() {
   };
   std::optional<double> total;
   for (const auto& [pid, entry] : processes) {
-    if (entry.name == web_process_name && below_self(pid)) total = total.value_or(0) + entry.cpu;
+    if (below_self(pid)) total = total.value_or(0) + entry.cpu;
   }
   return total;
 }

@@ -76,7 +76,9 @@ void WebProcessWatch::check() {
   // Without a figure the process may be busy; never restart a page on a guess.
   if (!from.cpu || !samples_.back().cpu) return;
   const double seconds = std::chrono::duration<double>(now - from.at).count();
-  if (*samples_.back().cpu - *from.cpu > stuck_share * seconds) return;
+  // A process that went away takes its figure with it: that is no proof of a wait either.
+  const double used = *samples_.back().cpu - *from.cpu;
+  if (used < 0 || used > stuck_share * seconds) return;
   reported_ = true;
   stuck_();
 }

@@ -1,7 +1,7 @@
 // Notices a web process that stopped answering: the page is asked for a trivial answer every
-// quarter second, and a page that owes one for over 2 s while its processes use next to no
-// processor time is stuck waiting, not busy. The web view's media stack waits like that for good
-// when the sound server goes away under it, and the window would stay frozen.
+// quarter second, and a page that owes one for over 2 s while the web view's processes use next
+// to no processor time is stuck waiting, not busy. The web view's media stack waits like that for
+// good when the sound server goes away under it, and the window would stay frozen.
 #pragma once
 
 #include <webkit2/webkit2.h>
