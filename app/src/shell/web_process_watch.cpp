@@ -46,7 +46,6 @@ void WebProcessWatch::ask() {
   waiting_ = true;
   asked_ = Clock::now();
   samples_.clear();
-  samples_.push_back({asked_, platform::web_process_cpu_seconds()});
   webkit_web_view_evaluate_javascript(view_, "0", -1, world, nullptr, cancellable_,
                                       &WebProcessWatch::on_answer, this);
 }
@@ -67,12 +66,14 @@ void WebProcessWatch::on_answer(GObject* view, GAsyncResult* result, gpointer se
 
 void WebProcessWatch::check() {
   const auto now = Clock::now();
+  // Processor times are read only once an answer is late, not on every question.
   samples_.push_back({now, platform::web_process_cpu_seconds()});
   if (reported_ || now - asked_ <= stuck_after) return;
   // The work done over the last stretch of the wait, so that a long busy spell that ends in a
   // wait is told apart from work going on.
-  while (samples_.size() > 2 && now - samples_[1].at >= stuck_after) samples_.pop_front();
+  while (samples_.size() > 2 && now - samples_[1].at >= stuck_after - tick) samples_.pop_front();
   const Sample& from = samples_.front();
+  if (now - from.at < stuck_after - tick) return;
   // Without a figure the process may be busy; never restart a page on a guess.
   if (!from.cpu || !samples_.back().cpu) return;
   const double seconds = std::chrono::duration<double>(now - from.at).count();

@@ -44,7 +44,7 @@ class WebProcessWatch {
   bool waiting_ = false;  // a question is out
   bool reported_ = false;
   Clock::time_point asked_;
-  std::deque<Sample> samples_;  // since the question went out
+  std::deque<Sample> samples_;  // since the answer became late
 };
 
 }  // namespace veltano::shell
