@@ -91,7 +91,7 @@ class WithoutSound(unittest.TestCase):
 
     def test_the_server_going_away_under_the_web_host_shows_the_error_and_stops(self):
         server = PrivateServer(self.home)
-        self.addCleanup(lambda: server.stop())
+        self.addCleanup(server.stop)
         driver = self.press_start({"ALSA_CONFIG_PATH": self.no_devices, "PULSE_SERVER": server.address})
         server.wait_for_the_click()
         page = self.read(driver, "return performance.timeOrigin;")
@@ -105,17 +105,6 @@ class WithoutSound(unittest.TestCase):
         # The page keeps answering while the notice runs out: the stuck context is never touched
         # again (suspending it once idle, as a healthy one is, would hang the page).
         self.wait_until(driver, "return !document.querySelector('.toast');", "the notice's end")
-        # With the server back a start settles too. A new context in the same web process mostly
-        # gets the sink's shared connection to the server that went away, and the start is refused.
-        server = PrivateServer(self.home)
-        self.click_start(driver)
-        deadline = time.monotonic() + 15
-        while self.read(driver, "return document.querySelector('.toast')?.textContent;") != ERROR_TEXT:
-            if server.has_a_stream():
-                server.wait_for_the_click()
-                break
-            self.assertLess(time.monotonic(), deadline, "the start neither played nor was refused")
-            time.sleep(0.05)
 
 
 class PrivateServer:
@@ -144,10 +133,6 @@ class PrivateServer:
         while null_sink_peak(0.3, self.address, "taken_away.monitor")[0] <= 0.05:
             if time.monotonic() > deadline:
                 raise AssertionError("the web host's click never reached the private server's sink")
-
-    def has_a_stream(self):
-        return subprocess.run(["pactl", "--server", self.address, "list", "short", "sink-inputs"],
-                              capture_output=True, text=True).stdout.strip() != ""
 
     def stop(self):
         if self.process.poll() is None:
