@@ -57,7 +57,10 @@ class WithoutSound(unittest.TestCase):
         self.answered(driver, "POST", f"/element/{next(iter(element.values()))}/click", {})
 
     def press_start(self, env):
-        app = App(self.home, env=env)
+        # PortAudio's JACK backend is a way to sound too: a JACK server of another program on this
+        # machine would give the native player an output. Its clients look for one nobody runs.
+        no_jack = {"JACK_DEFAULT_SERVER": f"veltano-no-audio-{os.getpid()}", "JACK_NO_START_SERVER": "1"}
+        app = App(self.home, env={**no_jack, **env})
         self.addCleanup(app.close)
         driver = app.driver
         self.wait_until(driver, "return document.querySelector('.start-stop');", "the start button")
