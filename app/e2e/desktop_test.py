@@ -34,10 +34,11 @@ def wait_for(driver, script, expected, seconds=10):
     return value
 
 
-def null_sink_peak(seconds):
-    """The loudest sample the default sink's monitor carries over the next `seconds`."""
+def null_sink_peak(seconds, server=None, device="@DEFAULT_MONITOR@"):
+    """The loudest sample a monitor (the default sink's, of the default server) carries over the next `seconds`."""
     frames = int(48000 * seconds)
-    recorder = subprocess.Popen(["parec", "--device=@DEFAULT_MONITOR@", "--format=float32le", "--rate=48000",
+    where = [f"--server={server}"] if server else []
+    recorder = subprocess.Popen(["parec", *where, f"--device={device}", "--format=float32le", "--rate=48000",
                                  "--channels=2", "--raw", "--latency-msec=20"], stdout=subprocess.PIPE)
     with recorder:
         data = recorder.stdout.read(frames * 8)

@@ -1,7 +1,8 @@
 """The real desktop application on machines without a way to sound: with no audio server and no
 device at all a start shows the error text and the transport stays stopped; with a server that
 only the web view reaches (ALSA without devices, so the native player finds none) the click
-plays on the web host, and when that server goes away the run stops with the error text.
+plays on the web host, and when that server goes away the run stops with the error text while the
+window keeps answering.
 
 Run by scripts/test as:
   scripts/with-audio-server xvfb-run -a python3 app/e2e/no_audio_test.py build/release/bin/veltano
@@ -31,22 +32,38 @@ class WithoutSound(unittest.TestCase):
         with open(self.no_devices, "w") as conf:
             conf.write("pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n")
 
+    def answered(self, driver, method, path, body):
+        """A command's value; a window that stops answering fails the test at once."""
+        try:
+            return driver.command(method, path, body, timeout=10)
+        except TimeoutError:
+            self.fail("the window stopped answering")
+
+    def read(self, driver, script):
+        return self.answered(driver, "POST", "/execute/sync", {"script": script, "args": []})
+
     def wait_until(self, driver, script, what, timeout=15):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            value = driver.execute(script)
+            value = self.read(driver, script)
             if value:
                 return value
             time.sleep(0.05)
         self.fail(f"{what} did not happen within {timeout} s")
 
+    def click_start(self, driver):
+        element = self.answered(driver, "POST", "/element", {"using": "css selector", "value": ".start-stop"})
+        self.answered(driver, "POST", f"/element/{next(iter(element.values()))}/click", {})
+
     def press_start(self, env):
-        app = App(self.home, env=env)
+        # PortAudio's JACK backend is a way to sound too: a JACK server of another program on this
+        # machine would give the native player an output. Its clients look for one nobody runs.
+        no_jack = {"JACK_DEFAULT_SERVER": f"veltano-no-audio-{os.getpid()}", "JACK_NO_START_SERVER": "1"}
+        app = App(self.home, env={**no_jack, **env})
         self.addCleanup(app.close)
         driver = app.driver
         self.wait_until(driver, "return document.querySelector('.start-stop');", "the start button")
-        element = driver.command("POST", "/element", {"using": "css selector", "value": ".start-stop"})
-        driver.command("POST", f"/element/{next(iter(element.values()))}/click", {})
+        self.click_start(driver)
         return driver
 
     def test_no_server_and_no_device_shows_the_error_and_stays_stopped(self):
@@ -78,12 +95,18 @@ class WithoutSound(unittest.TestCase):
         server = PrivateServer(self.home)
         self.addCleanup(server.stop)
         driver = self.press_start({"ALSA_CONFIG_PATH": self.no_devices, "PULSE_SERVER": server.address})
-        self.wait_until(driver, "return document.querySelector('.start-stop').textContent === 'Stop';", "the start")
+        server.wait_for_the_click()
+        page = self.read(driver, "return performance.timeOrigin;")
         server.stop()
-        # The web view's context still says "running"; its clock stands still.
+        # The web view's context still says "running"; its clock stands still. The page sees that
+        # and stops the run without waiting on the stuck context, so it answers all along.
         notice = self.wait_until(driver, "return document.querySelector('.toast')?.textContent;", "the notice")
         self.assertEqual(notice, ERROR_TEXT)
-        self.assertEqual(driver.execute("return document.querySelector('.start-stop').textContent;"), "Start")
+        self.assertEqual(self.read(driver, "return [document.querySelector('.start-stop').textContent,"
+                                           " performance.timeOrigin];"), ["Start", page], "the same page, stopped")
+        # The page keeps answering while the notice runs out: the stuck context is never touched
+        # again (suspending it once idle, as a healthy one is, would hang the page).
+        self.wait_until(driver, "return !document.querySelector('.toast');", "the notice's end")
 
 
 class PrivateServer:
@@ -105,6 +128,13 @@ class PrivateServer:
             if time.monotonic() > deadline or self.process.poll() is not None:
                 raise RuntimeError("the private PulseAudio server did not start")
             time.sleep(0.1)
+
+    def wait_for_the_click(self):
+        """Until the click sounds on this server's sink."""
+        deadline = time.monotonic() + 15
+        while null_sink_peak(0.3, self.address, "taken_away.monitor")[0] <= 0.05:
+            if time.monotonic() > deadline:
+                raise AssertionError("the web host's click never reached the private server's sink")
 
     def stop(self):
         if self.process.poll() is None:

@@ -106,6 +106,8 @@ describe("a web run whose audio clock stops", () => {
     expect(web.updates).toEqual([]);
     vi.advanceTimersByTime(1000);
     expect(web.updates).toEqual([{ type: "fault" }]);
+    // Suspending or closing that context would hang the page.
+    expect(web.web.abandoned).toBe(1);
 
     const stopped = studioWith(null);
     await stopped.studio.start(defaultPattern());
@@ -113,6 +115,25 @@ describe("a web run whose audio clock stops", () => {
     const native = await playingNatively();
     vi.advanceTimersByTime(10000);
     expect([web.updates.length, stopped.updates, native.updates]).toEqual([1, [], []]);
+    expect([web.web.abandoned, stopped.web.abandoned, native.web.abandoned]).toEqual([1, 0, 0]);
+  });
+});
+
+describe("a page that replaces one that stopped answering", () => {
+  afterEach(() => {
+    delete (globalThis as { __VELTANO_RESTARTED__?: unknown }).__VELTANO_RESTARTED__;
+  });
+
+  test.each([
+    ["the desktop shell's mark", true, 1],
+    ["no mark", undefined, 0],
+    ["a mark that is not true", "yes", 0],
+  ])("with %s reports a fault once, after the controller exists", async (_name, mark, faults) => {
+    (globalThis as { __VELTANO_RESTARTED__?: unknown }).__VELTANO_RESTARTED__ = mark;
+    const setup = studioWith(null);
+    expect(setup.updates).toEqual([]);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(setup.updates).toEqual(Array.from({ length: faults }, () => ({ type: "fault" })));
   });
 });
 

@@ -41,6 +41,10 @@ constexpr const char* first_paint_script =
     " navigation: performance.timeOrigin, response: n.responseEnd, ...paint }));"
     " }).observe({ type: 'paint', buffered: true });";
 
+// Set before the interface's scripts run on the page that replaces a stuck or lost one, so that
+// it tells the user that what was going on failed.
+constexpr const char* restart_mark_script = "window.__VELTANO_RESTARTED__ = true;";
+
 // Without a GPU render node WebKit would composite through software GL, which costs about 100 ms
 // before the first paint and draws no faster than painting directly.
 bool gpu_available() {
@@ -152,9 +156,16 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
   // The page (or the automation session) asked to close: a close request like the title bar's.
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_window_close), window_);
   g_signal_connect(view_, "permission-request", G_CALLBACK(&DesktopShell::on_permission), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&DesktopShell::on_web_process_terminated), this);
+  watch_ = std::make_unique<WebProcessWatch>(view_, [this] {
+    std::fprintf(stderr, "veltano: the web view stopped answering; its page is restarted\n");
+    webkit_web_view_terminate_web_process(view_);
+  });
 }
 
 DesktopShell::~DesktopShell() {
+  watch_.reset();
+  if (restart_mark_) webkit_user_script_unref(restart_mark_);
   bridge_->close();
   main_thread_->close();
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
@@ -178,6 +189,7 @@ gboolean DesktopShell::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 void DesktopShell::on_destroy(GtkWidget*, gpointer self) {
   auto& shell = *static_cast<DesktopShell*>(self);
+  shell.watch_->stop();
   shell.window_ops_->forget();
   shell.bridge_->detach();
   shell.window_ = nullptr;
@@ -186,10 +198,37 @@ void DesktopShell::on_destroy(GtkWidget*, gpointer self) {
 }
 
 void DesktopShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event != WEBKIT_LOAD_STARTED) return;
   auto& shell = *static_cast<DesktopShell*>(self);
+  if (event == WEBKIT_LOAD_FINISHED) {
+    shell.page_finished_ = true;
+    if (shell.restart_mark_) {
+      webkit_user_content_manager_remove_script(shell.content_, shell.restart_mark_);
+      webkit_user_script_unref(shell.restart_mark_);
+      shell.restart_mark_ = nullptr;
+    }
+  }
+  if (event != WEBKIT_LOAD_STARTED) return;
   shell.bridge_->page_started();
   if (shell.hooks_.page_started) shell.hooks_.page_started();
+}
+
+// Our own termination of a stuck process, a crash, or too much memory: each leaves a window
+// that no longer works, so the interface is loaded afresh. A page that is lost again before it
+// ever finished loading stays down rather than restarting without end.
+void DesktopShell::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+  auto& shell = *static_cast<DesktopShell*>(self);
+  if (!shell.window_ || !shell.page_finished_) return;
+  shell.restart_page();
+}
+
+void DesktopShell::restart_page() {
+  page_finished_ = false;
+  if (!restart_mark_) {
+    restart_mark_ = webkit_user_script_new(restart_mark_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, restart_mark_);
+  }
+  webkit_web_view_load_uri(view_, configuration::entry_url);
 }
 
 void DesktopShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

@@ -15,6 +15,7 @@
 #include "shell/gtk_window.h"
 #include "shell/glib_main_thread.h"
 #include "shell/scheme.h"
+#include "shell/web_process_watch.h"
 
 namespace veltano::shell {
 
@@ -64,6 +65,8 @@ class DesktopShell {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static gboolean on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
+  void restart_page();
 
   ShellOptions options_;
   Hooks hooks_;
@@ -78,6 +81,10 @@ class DesktopShell {
   std::unique_ptr<GtkWindowOps> window_ops_;
   std::unique_ptr<platform::GtkSaveDialog> save_dialog_;
   platform::GioLinkLauncher links_;
+  std::unique_ptr<WebProcessWatch> watch_;
+  // Marks the page loaded after a stuck or lost web process, until that load finishes.
+  WebKitUserScript* restart_mark_ = nullptr;
+  bool page_finished_ = false;  // the page loaded since the last restart
 };
 
 }  // namespace veltano::shell

@@ -10,6 +10,7 @@ import { pickHost } from "./nativeHost";
 import type { StudioServices } from "./studioServices";
 import { ClockWatch } from "./clockWatch";
 import { ClockFit } from "./clockFit";
+import { pageWasRestarted } from "./restartMark";
 import { audioFocusUnavailable, audioOutputUnavailable, NativeLink } from "./nativeLink";
 import { WebHost, type WebPlayback } from "./webHost";
 import { Listening, type ListeningOptions } from "./listening/listening";
@@ -55,6 +56,8 @@ export interface StudioOptions {
   readonly native?: PlaybackHost | null;
   readonly web?: WebPlayback;
   readonly services?: StudioServices;
+  /** This page replaces one that stopped answering (by default the desktop shell's mark says so). */
+  readonly restarted?: boolean;
   /** The listening room's seams: breaks, pitch, media devices, visibility, the MIDI clock. */
   readonly listening?: Omit<ListeningOptions, "updates">;
 }
@@ -110,9 +113,13 @@ export class Studio {
     this.clockWatch = new ClockWatch(
       () => this.web.currentTime,
       () => {
-        if (this.run !== 0 && !this.native) this.notify({ type: "fault" });
+        if (this.run === 0 || this.native) return;
+        this.web.abandon();
+        this.notify({ type: "fault" });
       },
     );
+    // The page this one replaces stopped answering, most likely with its audio.
+    if (options.restarted ?? pageWasRestarted()) setTimeout(() => this.notify({ type: "fault" }), 0);
     const studio = this;
     this.listening = new Listening(
       {

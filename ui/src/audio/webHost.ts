@@ -34,6 +34,8 @@ export interface WebPlayback {
   latency(): number;
   /** Suspends the context once it stayed idle for a moment; `idle` is asked again then. */
   suspendWhenIdle(idle: () => boolean): void;
+  /** Lets go of a context whose output went away, never touching it again; the next start prepares a new one. */
+  abandon(): void;
   /** Feeds a microphone stream into the processor's input (after `ready`). */
   connectInput(stream: MediaStream): void;
   disconnectInput(): void;
@@ -164,6 +166,14 @@ export class WebHost implements WebPlayback {
       this.idleTimer = null;
       if (idle() && this.graph?.context.state === "running") void this.graph.context.suspend();
     }, idleDelayMs);
+  }
+
+  // The web view's media stack stays stuck once its sound server went away under a playing
+  // context, and suspending or closing that context would wait for it for good, the page with it.
+  abandon(): void {
+    this.cancelIdle();
+    this.graph = null;
+    this.source = null;
   }
 
   private cancelIdle(): void {

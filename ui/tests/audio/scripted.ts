@@ -66,6 +66,11 @@ export class RecordingWeb implements WebPlayback {
     return 0.025;
   }
   suspendWhenIdle(): void {}
+  /** How often the controller let go of a context whose output went away. */
+  abandoned = 0;
+  abandon(): void {
+    this.abandoned += 1;
+  }
   /** The microphone streams fed into the processor, the last one connected now. */
   readonly inputs: (MediaStream | null)[] = [];
   connectInput(stream: MediaStream): void {
