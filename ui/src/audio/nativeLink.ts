@@ -2,7 +2,6 @@
 // the player's clock, sends changes and stops it once.
 import type { FeedPacket, NativeControl, NativeStarted, PlaybackHost } from "./feed";
 import { nativeRate } from "./nativeHost";
-import { ClockFit } from "./clockFit";
 
 export const audioFocusUnavailable = "audio focus unavailable";
 export const audioOutputUnavailable = "audio output unavailable";
@@ -26,9 +25,6 @@ export class NativeLink {
   /** The host found no audio output for either host: the start must not go on to the web host. */
   noOutput = false;
   name = "";
-  /** The player's stream time against the page's clock, over the run's reports. */
-  private readonly fit = new ClockFit();
-  private lastReading = 0;
 
   constructor(
     readonly host: PlaybackHost,
@@ -78,14 +74,6 @@ export class NativeLink {
     return this.position + (this.clock() - this.stamp);
   }
 
-  /**
-   * The player's stream time at `seconds` on the page's clock, from the fit over its reports: one
-   * report's delay in transit does not move an input's time, and the two clocks' rates may differ.
-   */
-  at(seconds: number): number {
-    return this.fit.ready ? this.fit.map(seconds) : this.position + (seconds - this.stamp);
-  }
-
   change(control: NativeControl): void {
     const fault = () => {
       if (!this.closed) this.onFault();
@@ -103,12 +91,6 @@ export class NativeLink {
   private sync(position: number, latency: number): void {
     this.position = position;
     this.latency = latency;
-    // Until the stream plays its position stands still, later than its clock's true start: only
-    // a report of a position that moved is a reading.
     this.stamp = this.clock();
-    if (position > this.lastReading) {
-      this.lastReading = position;
-      this.fit.add(this.stamp, position);
-    }
   }
 }

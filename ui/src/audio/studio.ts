@@ -9,7 +9,6 @@ import type { ClockMessage, SongConfig } from "./messages";
 import { pickHost } from "./nativeHost";
 import type { StudioServices } from "./studioServices";
 import { ClockWatch } from "./clockWatch";
-import { ClockFit } from "./clockFit";
 import { pageWasRestarted } from "./restartMark";
 import { audioFocusUnavailable, audioOutputUnavailable, NativeLink } from "./nativeLink";
 import { WebHost, type WebPlayback } from "./webHost";
@@ -96,12 +95,6 @@ export class Studio {
   private readonly web: WebPlayback;
   private readonly services: StudioServices;
   private readonly clockWatch: ClockWatch;
-  /**
-   * The audio thread's frame clock against the page's, from the input level reports that it stamps:
-   * the microphone's onsets come on that clock. (The context's `currentTime`, read on this thread,
-   * does not keep step with the audio thread's frames.)
-   */
-  private readonly inputClock = new ClockFit();
   /** The microphone, taps and MIDI notes, echoes and the measured round trip. */
   readonly listening: Listening;
 
@@ -133,7 +126,6 @@ export class Studio {
           return studio.playing;
         },
         now: () => this.now(),
-        at: (seconds) => this.at(seconds),
         latency: () => this.latency(),
         prepare: () => this.prepareWeb(),
         post: (message) => this.web.post(message),
@@ -241,19 +233,11 @@ export class Studio {
     return this.native ? this.native.latency : this.web.latency();
   }
 
-  /** `seconds` on the page's monotonic clock as a time on the playing host's clock. */
-  at(seconds: number): number {
-    const page = performance.now() / 1000;
-    return this.native ? this.native.at(seconds) : this.web.currentTime + (seconds - page);
-  }
-
   private idle(): boolean {
     return (this.run === 0 || this.native !== null) && this.listening.idle && this.tones === 0;
   }
 
   private prepareWeb(): Promise<void> {
-    // A context that was suspended resumes behind the page's clock: its readings start over.
-    if (this.web.suspended) this.inputClock.reset();
     return this.web.ready(
       (message) => this.webMessage(message),
       () => {
@@ -363,19 +347,7 @@ export class Studio {
   private webMessage(message: Float64Array | Float32Array): void {
     const kind = message[eventField.kind];
     if (message.length === eventValues + 1 && kind !== eventKind.onset && kind !== eventKind.level) this.event(message);
-    else {
-      if (kind === eventKind.level && message.length === eventValues + 1) this.inputClock.add(performance.now() / 1000, message[eventField.time] as number); this.listening.input(message, this.native ? this.inputShift(message[eventField.time] as number) : 0);
-    }
-  }
-
-  /**
-   * Seconds from the context's clock to the native player's at context time `t`: both through the
-   * page's clock, each by its fit, so that neither clock is assumed to run at the other's rate.
-   */
-  private inputShift(t: number): number {
-    const native = this.native;
-    if (!native || !this.inputClock.ready) return this.now() - this.web.currentTime;
-    return native.at(this.inputClock.unmap(t)) - t;
+    else this.listening.input(message, this.native ? this.now() - this.web.currentTime : 0);
   }
 
   /** [kind, time, a, b, c, d, run] from either host. */

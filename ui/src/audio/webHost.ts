@@ -22,8 +22,6 @@ export interface WebPlayback {
   /** Creates or resumes the context; fails with "audio engine unavailable". */
   ready(onMessage: (message: Float64Array | Float32Array) => void, onFault: () => void): Promise<void>;
   readonly currentTime: number;
-  /** The context exists and is not running (suspended while idle). */
-  readonly suspended?: boolean;
   /** Fetches the engine module ahead of the first start; a failure shows at that start. */
   preload(): void;
   /** Starts a run: sets both gains at once and posts the start (transferring `transfer`). */
@@ -68,10 +66,6 @@ export class WebHost implements WebPlayback {
 
   get currentTime(): number {
     return this.graph?.context.currentTime ?? 0;
-  }
-
-  get suspended(): boolean {
-    return this.graph !== null && this.graph.context.state !== "running";
   }
 
   preload(): void {

@@ -21,8 +21,6 @@ export interface ListeningHost {
   /** The pattern of the song playing now. */
   readonly playing: Pattern | null;
   now(): number;
-  /** `seconds` on the page's monotonic clock, on the player's clock. */
-  at?(seconds: number): number;
   /** The output latency of the playing host. */
   latency(): number;
   /** Creates or resumes the audio context and its processor. */
@@ -99,7 +97,7 @@ export class Listening {
     this.midi = new MidiInput({
       // Played against the click as heard, the output latency after the player's clock passed it:
       // a key is pressed like a tap, only stamped more exactly.
-      note: (timestamp) => this.hit(this.pageTime(timestamp) - this.latency(), "MIDI"),
+      note: (timestamp) => this.hit(this.host.now() + (timestamp - this.performanceNow()) / 1000 - this.latency(), "MIDI"),
       pedal: (action) => this.notify({ type: "pedal", action }),
       clock: (bpm) => this.notify({ type: "clock", bpm }),
       transport: (start) => this.notify({ type: "transport", start }),
@@ -326,13 +324,6 @@ export class Listening {
   /** The page is hidden: no microphone is opened and none stays open. */
   pageHidden(): boolean {
     return this.options.hidden?.() ?? (typeof document !== "undefined" && document.hidden);
-  }
-
-  /** A performance-clock timestamp (ms) on the player's clock. */
-  private pageTime(timestamp: number): number {
-    const now = this.performanceNow();
-    if (!this.options.clock && this.host.at) return this.host.at(timestamp / 1000);
-    return this.host.now() + (timestamp - now) / 1000;
   }
 
   private performanceNow(): number {
