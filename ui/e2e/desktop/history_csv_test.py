@@ -50,9 +50,12 @@ class HistoryCsv(unittest.TestCase):
         today = driver.execute("const d = new Date(); return [d.getFullYear(), d.getMonth() + 1, d.getDate()]"
                                ".map((n, i) => String(n).padStart(i ? 2 : 4, '0')).join('-');")
         records = [session(3, today, score=None, instrument="Voice"), session(2, today, bpm=132.5), session(1, "2020-02-03")]
+        before = driver.execute("return performance.timeOrigin;")
         driver.execute("localStorage.setItem('veltano.pending.' + crypto.randomUUID(), arguments[0]); location.reload();",
                        json.dumps(records))
-        self.assertTrue(wait_for(driver, "return document.querySelector('.start-stop') !== null;", True))
+        # The reloaded page, not the one still showing while the reload begins.
+        self.assertTrue(wait_for(driver, f"return performance.timeOrigin !== {before!r}"
+                                         " && document.querySelector('.start-stop') !== null;", True))
         driver.execute("[...document.querySelectorAll('.tabs .tab')].find((tab) => tab.textContent.includes('History')).click();")
         # The last 7 days, newest first: the session of 2020 is not visible.
         self.assertEqual(wait_for(driver, "return document.querySelector('.history-range')?.textContent ?? null;", "1–2 / 2"), "1–2 / 2")
