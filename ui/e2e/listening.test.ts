@@ -46,6 +46,7 @@ async function openPage(path: string, ready: () => boolean): Promise<Page> {
 
 const onsets = (page: Page) =>
   page.evaluate(() => window.listening.heard.filter((entry) => entry.message[0] === 3)) as Promise<{ message: number[]; ticket: number; arrived: number }[]>;
+const levels = (page: Page) => page.evaluate(() => window.listening.heard.filter((entry) => entry.message[0] === 4).map((entry) => entry.message));
 
 test("onset messages arrive with the ticket in force and the capture's spacing", async () => {
   const page = await openPage("e2e/pages/listening.html", () => "listening" in window);
@@ -68,13 +69,24 @@ test("onset messages arrive with the ticket in force and the capture's spacing",
   const middle = [...gaps].sort((a, b) => a - b)[Math.floor(gaps.length / 2)] as number;
   expect(Math.abs(middle - spacing)).toBeLessThan(0.001);
 
-  const levels = await page.evaluate(() => window.listening.heard.filter((entry) => entry.message[0] === 4).map((entry) => entry.message));
-  expect(levels.length).toBeGreaterThan(0);
-  expect(levels.some((level) => (level[3] as number) > 0.01)).toBe(true);
+  // A level report carries the RMS of the one block that holds a multiple of 16384 frames. That
+  // grid (0.37 s at 44.1 kHz, 0.34 s at 48 kHz) beats against the hits' 0.4 s, and a hit's block RMS
+  // stays above 0.01 for its first 35 ms only, so a report inside a hit comes only every few
+  // seconds (every 14 reports at 44.1 kHz): wait for it.
+  await expect.poll(async () => (await levels(page)).some((level) => (level[3] as number) > 0.01), { timeout: 40_000 }).toBe(true);
+  const rate = await page.evaluate(() => window.listening.rate());
+  const heardOnsets = (await onsets(page)).map(({ message }) => message[1] as number);
+  for (const level of await levels(page)) {
+    const time = level[1] as number;
+    expect(Math.round(time * rate) % 16384).toBeLessThan(128);
+    // Well after a hit's 80 ms burst and before the next one, the file is silent.
+    const since = time - Math.max(...heardOnsets.filter((onset) => onset <= time));
+    if (since > 0.1 && since < 0.37) expect(level[3]).toBeLessThan(0.001);
+  }
 
+  const switched = (await onsets(page)).length;
   await page.evaluate(() => window.listening.selectInstrument("Piano"));
   expect(await page.evaluate(() => window.listening.ticket())).toBe(2);
-  const switched = first.length;
   await expect.poll(async () => (await onsets(page)).filter((entry) => entry.message[6] === 2).length, { timeout: 15_000 }).toBeGreaterThanOrEqual(3);
   const later = (await onsets(page)).slice(switched);
   // Messages of the old configuration can still be in flight; none carries another ticket.
