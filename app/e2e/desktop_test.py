@@ -572,29 +572,32 @@ class Navigation(unittest.TestCase):
 
 
 class InterruptedExport(unittest.TestCase):
+    def kill_an_export(self, home, folder, save):
+        """Starts a large export into `folder`, kills the host during the write, and ages what it left
+        by ten minutes, as if minutes passed before the next start."""
+        first = App(home, [save])
+        try:
+            first.driver.execute(EXPORT + "window.exportDocument('Veltano-backup.json', 256 * 1048576);")
+            deadline = time.monotonic() + 120
+            while not os.listdir(folder) and time.monotonic() < deadline:
+                time.sleep(0.001)
+            process = [p for p in children_of(first.driver.process.pid) if os.readlink(f"/proc/{p}/exe") == BINARY]
+            os.kill(process[0], signal.SIGKILL)
+        finally:
+            first.close()
+        left = os.listdir(folder)
+        self.assertEqual(len(left), 1)
+        self.assertRegex(left[0], r"^\.veltano-[A-Za-z0-9]{6}$", "the kill came during the write")
+        stale = time.time() - 600
+        os.utime(os.path.join(folder, left[0]), (stale, stale))
+
     def test_the_next_export_removes_what_a_killed_one_left(self):
         home = tempfile.mkdtemp(prefix="veltano-e2e-killed-")
         folder = os.path.join(home, "exports")
         os.makedirs(folder)
         save = f"--automation-save-path={os.path.join(folder, 'Veltano-backup.json')}"
         try:
-            first = App(home, [save])
-            try:
-                first.driver.execute(EXPORT + "window.exportDocument('Veltano-backup.json', 256 * 1048576);")
-                deadline = time.monotonic() + 120
-                while not os.listdir(folder) and time.monotonic() < deadline:
-                    time.sleep(0.001)
-                process = [p for p in children_of(first.driver.process.pid) if os.readlink(f"/proc/{p}/exe") == BINARY]
-                os.kill(process[0], signal.SIGKILL)
-            finally:
-                first.close()
-            left = os.listdir(folder)
-            self.assertEqual(len(left), 1)
-            self.assertRegex(left[0], r"^\.veltano-[A-Za-z0-9]{6}$", "the kill came during the write")
-            # Minutes pass before the next export.
-            stale = time.time() - 600
-            os.utime(os.path.join(folder, left[0]), (stale, stale))
-
+            self.kill_an_export(home, folder, save)
             second = App(home, [save])
             try:
                 second.driver.execute_async(EXPORT + "await window.exportDocument('Veltano-backup.json', 1000);")
@@ -605,27 +608,12 @@ class InterruptedExport(unittest.TestCase):
         finally:
             shutil.rmtree(home, ignore_errors=True)
 
-
     def test_the_next_start_removes_what_a_killed_one_left_in_a_folder_not_exported_to_again(self):
         home = tempfile.mkdtemp(prefix="veltano-e2e-killed-start-")
         folder = os.path.join(home, "exports")
         os.makedirs(folder)
         try:
-            first = App(home, [f"--automation-save-path={os.path.join(folder, 'Veltano-backup.json')}"])
-            try:
-                first.driver.execute(EXPORT + "window.exportDocument('Veltano-backup.json', 256 * 1048576);")
-                deadline = time.monotonic() + 120
-                while not os.listdir(folder) and time.monotonic() < deadline:
-                    time.sleep(0.001)
-                process = [p for p in children_of(first.driver.process.pid) if os.readlink(f"/proc/{p}/exe") == BINARY]
-                os.kill(process[0], signal.SIGKILL)
-            finally:
-                first.close()
-            left = os.listdir(folder)
-            self.assertEqual(len(left), 1)
-            self.assertRegex(left[0], r"^\.veltano-[A-Za-z0-9]{6}$", "the kill came during the write")
-            stale = time.time() - 600
-            os.utime(os.path.join(folder, left[0]), (stale, stale))
+            self.kill_an_export(home, folder, f"--automation-save-path={os.path.join(folder, 'Veltano-backup.json')}")
             # Nothing is exported this time: the start alone clears the folder.
             second = App(home)
             try:
