@@ -116,9 +116,12 @@ export class Coach {
     }
   };
 
-  /** The comparison with the earlier focus (recent sessions newest first), then the new focus and drill. */
-  complete(recent: readonly PastSession[]): Coaching {
-    return { ...this.compare(recent), ...this.focus() };
+  /**
+   * The comparison with the earlier focus (recent sessions newest first), only when something was
+   * played, then the new focus and drill: a run of nothing but misses still has its focus.
+   */
+  complete(recent: readonly PastSession[], played: boolean): Coaching {
+    return { ...(played ? this.compare(recent) : {}), ...this.focus() };
   }
 
   private compare(recent: readonly PastSession[]): Pick<Coaching, "comparison" | "reprise"> {

@@ -95,8 +95,8 @@ export class PracticeTracker {
     this.notes = [];
     const summary = summarise(this.tally, ungraded || this.incomplete);
     const reason: Pick<Report, "ungraded"> = this.incomplete ? { ungraded: "incomplete" } : {};
-    if (summary.score === null || summary.played === 0) return { ...summary, ...reason };
-    return { ...summary, ...this.coach.complete(recent), ...reason };
+    if (summary.score === null) return { ...summary, ...reason };
+    return { ...summary, ...this.coach.complete(recent, summary.played > 0), ...reason };
   }
 
   medianTempo(): number | null {

@@ -95,6 +95,19 @@ describe("coaching", () => {
     expect(result.drill).toMatchObject({ bpm: 108, groups: [4], count: 1, end: 8, mode: "challenge" });
   });
 
+  test("a run of nothing but misses still gets its focus and drill, but no comparison", () => {
+    const challenge = pattern({ mode: "challenge" });
+    const first = play(challenge, 8, (_bar, beat) => (beat === 2 ? 45 : 0));
+    const before = first.segment.result(first.end, graded, []);
+    const past = [{ score: before.score, focus: before.focus, drill: before.drill! }];
+    const silent = play(challenge, 4, () => null);
+    const result = silent.segment.result(silent.end, graded, past);
+    expect([result.score, result.miss, result.comparison]).toEqual([0, 16, undefined]);
+    expect(result.focus).toEqual({ beat: 0, sub: 0, kind: "miss", count: 4, total: 4, clean: 0, ms: 0, bpm: 120 });
+    expect([result.weak, result.weakBar]).toEqual([0, 0]);
+    expect(result.drill).toMatchObject({ bpm: 108, mode: "challenge" });
+  });
+
   test("a drill played clean at its tempo is compared with its focus and earns the reprise at the old tempo", () => {
     const first = play(pattern(), 8, (_bar, beat) => (beat === 2 ? 45 : 0));
     const before = first.segment.result(first.end, graded, []);
