@@ -58,3 +58,10 @@ export function coachReducer(state: CoachState, change: CoachChange): CoachState
 export function guided(state: CoachState): boolean {
   return state.routine !== null || state.exercise !== null;
 }
+
+/** Beats are not felt during a routine's break or a play-back exercise. */
+export function beatsStill(state: CoachState): boolean {
+  if (state.exercise !== null) return true;
+  const routine = state.routine;
+  return routine !== null && routine.plan.parts[routine.part]?.kind === "pauseTime";
+}

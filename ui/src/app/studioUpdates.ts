@@ -1,6 +1,7 @@
 // What the application does with the audio controller's notifications, graded by the practice session.
 import type { SessionUpdate } from "../session/practiceSession";
 import { countEchoes } from "./actions/calibration";
+import { beatsStill } from "./coachState";
 import type { AppRuntime } from "./runtime";
 import { concludeGuided, guidedItemChanged } from "./guidedRuns";
 import { concludeTask } from "./taskRun";
@@ -15,7 +16,7 @@ export function onStudioUpdate(app: AppRuntime, update: SessionUpdate): void {
     case "beat": {
       const { type: _beat, ...beat } = update;
       app.dispatch({ type: "beat", beat });
-      if (app.state().settings.vibrate) app.effects.vibrate(beat.beat === 0 ? 34 : 15);
+      if (app.state().settings.vibrate && !beatsStill(app.state().coach)) app.effects.vibrate(beat.beat === 0 ? 34 : 15);
       return;
     }
     case "song":

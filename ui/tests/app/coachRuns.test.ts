@@ -97,6 +97,34 @@ describe("a routine", () => {
   });
 });
 
+describe("beat vibration", () => {
+  test("stays still during a routine's break and during a play-back exercise", async () => {
+    const h = testApplication({ screen: { tab: "practice" } });
+    expect(h.app.act.setSettings({ vibrate: true })).toBe(true);
+    const withBreak = planIntervals({ ...h.pattern(), bpm: 120 }, { bpm: 120, bars: 1, times: 2, rest: 2 });
+    expect(withBreak.parts.map((part) => part.kind)).toEqual(["repetition", "pauseTime", "repetition"]);
+    await h.app.act.guide(withBreak);
+    const felt: number[] = [];
+    let t = h.web.currentTime;
+    withBreak.parts.forEach((part, index) => {
+      if (index > 0) h.web.deliver(Float64Array.of(song, t, index, 0, 0, 0, h.app.studio.run));
+      const before = h.window.vibrations.length;
+      t = playBars(h, part.p, t, Math.max(1, part.p.end), () => null);
+      felt.push(h.window.vibrations.length - before);
+    });
+    expect([felt[0]! > 0, felt[1], felt[2]! > 0]).toEqual([true, 0, true]);
+
+    const other = testApplication({ screen: { tab: "practice" } });
+    expect(other.app.act.setSettings({ vibrate: true })).toBe(true);
+    expect(await other.app.act.echo("basic", 0)).toBe(true);
+    const [example, answer] = other.app.state().coach.exercise!.parts;
+    t = playBars(other, example, other.web.currentTime, 1, () => null);
+    other.web.deliver(Float64Array.of(song, t, 1, 0, 0, 0, other.app.studio.run));
+    playBars(other, answer, t, 2, () => null);
+    expect(other.window.vibrations).toEqual([]);
+  });
+});
+
 describe("a play-back exercise", () => {
   test("grades the answer, not the example, and records what it met", async () => {
     const h = testApplication({ screen: { tab: "practice" } });
