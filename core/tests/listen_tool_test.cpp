@@ -1,7 +1,6 @@
 // veltano-listen over WAV files in every accepted encoding, and one clear line with status 2 for
 // anything it cannot take.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "signals.h"
+#include "tool_test.h"
 #include "wav_bytes.h"
 #include "wav_reader.h"
 
@@ -23,37 +23,13 @@ namespace fs = std::filesystem;
 using veltano::testing::bank_at;
 using veltano::testing::Encoding;
 using veltano::testing::Signal;
+using veltano::testing::ToolRun;
+using veltano::testing::ToolTest;
 using veltano::testing::wav_file;
 
-struct ToolRun {
-  int status;
-  std::string errors;
-};
-
-class ListenTool : public ::testing::Test {
+class ListenTool : public ToolTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("veltano-listen-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string file(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return (dir_ / name).string();
-  }
-  std::string path(const std::string& name) { return (dir_ / name).string(); }
-
-  ToolRun run(const std::string& arguments) {
-    const std::string errors = path("stderr.txt");
-    const std::string command = std::string(VELTANO_LISTEN_TOOL) + " " + arguments + " 2>" + errors;
-    const int status = std::system(command.c_str());
-    std::stringstream text;
-    text << std::ifstream(errors).rdbuf();
-    return {WEXITSTATUS(status), text.str()};
-  }
+  ListenTool() : ToolTest("veltano-listen-test", VELTANO_LISTEN_TOOL) {}
 
   nlohmann::json listen(const std::string& wav, const std::string& extra = "") {
     const ToolRun result =
@@ -62,8 +38,6 @@ class ListenTool : public ::testing::Test {
     std::ifstream in(path("out.json"));
     return nlohmann::json::parse(in);
   }
-
-  fs::path dir_;
 };
 
 Signal clicks(double rate) {

@@ -19,54 +19,29 @@
 #include <vector>
 
 #include "expected_output.h"
+#include "tool_test.h"
 #include "wav_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using veltano::testing::ToolRun;
+using veltano::testing::ToolTest;
 
-struct ToolRun {
-  int status;
-  std::string errors;
-};
-
-class RenderTool : public ::testing::Test {
+class RenderTool : public ToolTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("veltano-render-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string file(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name) << text;
-    return (dir_ / name).string();
-  }
-  std::string path(const std::string& name) { return (dir_ / name).string(); }
+  RenderTool() : ToolTest("veltano-render-test", VELTANO_RENDER_TOOL) {}
 
   // Partial files beside `target` (TARGET.XXXXXX.partial).
   std::vector<fs::path> partials_of(const std::string& target) {
     std::vector<fs::path> found;
     const std::string prefix = fs::path(target).filename().string() + ".";
-    for (const auto& entry : fs::directory_iterator(dir_)) {
+    for (const auto& entry : fs::directory_iterator(dir())) {
       const std::string name = entry.path().filename().string();
       if (name.starts_with(prefix) && name.ends_with(".partial")) found.push_back(entry.path());
     }
     return found;
   }
-
-  ToolRun run(const std::string& arguments) {
-    const std::string errors = path("stderr.txt");
-    const std::string command = std::string(VELTANO_RENDER_TOOL) + " " + arguments + " 2>" + errors;
-    const int status = std::system(command.c_str());
-    std::stringstream text;
-    text << std::ifstream(errors).rdbuf();
-    return {WEXITSTATUS(status), text.str()};
-  }
-
-  fs::path dir_;
 };
 
 std::string read_all(const std::string& path) {

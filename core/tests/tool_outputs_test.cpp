@@ -2,20 +2,20 @@
 // is replaced, and the replacement keeps that file's mode.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "signals.h"
+#include "tool_test.h"
 #include "wav_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using veltano::testing::ToolRun;
+using veltano::testing::ToolTest;
 
 struct Output {
   const char* name;  // for the failure message
@@ -24,15 +24,13 @@ struct Output {
   const char* option;
 };
 
-class ToolOutputs : public ::testing::Test {
+class ToolOutputs : public ToolTest {
  protected:
+  ToolOutputs() : ToolTest("veltano-tool-outputs") {}
+
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("veltano-tool-outputs-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "in.wav", std::ios::binary)
-        << veltano::testing::wav_file(veltano::testing::Signal(48000, 0.2), 1, {1, 16});
+    const veltano::testing::Signal quiet(48000, 0.2);
+    file("in.wav", veltano::testing::wav_file(quiet, 1, {1, 16}));
     const std::string packet = std::string(VELTANO_SOURCE_DIR) + "/core/songs/default-pattern.json";
     const std::string render = "--packet " + packet + " --seconds 0.5";
     const std::string listen = "--in " + path("in.wav") + " --instrument Piano";
@@ -45,22 +43,13 @@ class ToolOutputs : public ::testing::Test {
         {"listen --pitch --out", VELTANO_LISTEN_TOOL, listen + " --pitch", "--out"},
     };
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // Exit status and standard error of one run writing `output` to `target`.
-  std::pair<int, std::string> run(const Output& output, const std::string& target) const {
-    const std::string errors = path("stderr.txt");
-    const std::string command = std::string(output.tool) + " " + output.arguments + " " +
-                                output.option + " " + target + " 2>" + errors;
-    const int status = std::system(command.c_str());
-    std::stringstream text;
-    text << std::ifstream(errors).rdbuf();
-    return {WEXITSTATUS(status), text.str()};
+  ToolRun run(const Output& output, const std::string& target) const {
+    return run_command(std::string(output.tool) + " " + output.arguments + " " + output.option +
+                       " " + target);
   }
 
-  fs::path dir_;
   std::vector<Output> outputs_;
 };
 
@@ -108,7 +97,7 @@ TEST_F(ToolOutputs, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
     }
     const std::string fresh = path("fresh");
     fs::remove(fresh);
-    ASSERT_EQ(run(output, fresh).first, 0) << output.name;
+    ASSERT_EQ(run(output, fresh).status, 0) << output.name;
     struct stat created {};
     ASSERT_EQ(::stat(fresh.c_str(), &created), 0);
     EXPECT_EQ(created.st_mode & 07777, 0666 & ~umask) << output.name;

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { defaultPattern, shareablePattern, validatePattern, type Pattern } from "../src/model/pattern";
+import { defaultPattern, shareablePattern, validatePattern, withScore, type Pattern, type ScoreReference } from "../src/model/pattern";
 
 const key = "0123456789abcdef".repeat(4);
 const withFields = (fields: Record<string, unknown>): Record<string, unknown> => ({ ...defaultPattern(), ...fields });
@@ -126,6 +126,25 @@ describe("validatePattern", () => {
     const longest = { ...score, title: "t".repeat(128), order: new Array<number>(16384).fill(4095) };
     const edges = withFields({ ...mapped, accents: [[1, 1, 1], new Array<number>(4).fill(1)], score: longest });
     expect(validatePattern(edges)).toBe(edges);
+  });
+
+  describe("a score reference added to a checked pattern", () => {
+    const checked = validatePattern(withFields(mapped));
+
+    test("is kept on a copy", () => {
+      const scored = withScore(checked, score);
+      expect(scored).toEqual({ ...checked, score });
+      expect(checked.score).toBeNull();
+    });
+
+    test.each<[string, Pattern, ScoreReference]>([
+      ["a short key", checked, { ...score, key: "abc" }],
+      ["a title of 129 characters", checked, { ...score, title: "t".repeat(129) }],
+      ["measure 4096", checked, { ...score, order: [4096] }],
+      ["a pattern without a map", defaultPattern(), score],
+    ])("is refused with %s", (_, pattern, reference) => {
+      expect(() => withScore(pattern, reference)).toThrow(new Error("score"));
+    });
   });
 
   test("the own click without a sample key becomes Wood I on a copy", () => {

@@ -8,7 +8,7 @@ import { SetlistController } from "../../src/app/setlistController";
 import { loadPattern, storePattern } from "../../src/storage/currentPattern";
 import { loadPresets, storePresets } from "../../src/storage/presets";
 import { loadSettings, storeSettings } from "../../src/storage/settings";
-import { idleSetlistState } from "../../src/storage/setlistActions";
+import { idleSetlistState } from "../../src/storage/setlistSteps";
 
 const log: unknown[][] = [];
 const updates: SessionUpdate[] = [];

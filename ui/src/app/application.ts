@@ -8,7 +8,7 @@ import { texts } from "../texts";
 import { appActions } from "./actions/registry";
 import { appReducer, shownTempo, type AppState } from "./appState";
 import { appSetlist } from "./appSetlist";
-import type { AppContext, AppOperations } from "./context";
+import type { AppContext, AppOperations, ShownState } from "./context";
 import type { AppEffects } from "./effects";
 import { freshMemory, programPlays, type AppRuntime } from "./runtime";
 import { followListening } from "./listeningFollower";
@@ -32,6 +32,10 @@ export interface AppSetup {
 export interface Application extends AppRuntime {
   /** The context the screens get for this state. */
   context(state: AppState): AppContext;
+}
+
+function shownState({ patterns: _undoStack, ...shown }: AppState): ShownState {
+  return shown;
 }
 
 function bind(app: () => AppRuntime): AppOperations {
@@ -61,17 +65,10 @@ export function createApplication(setup: AppSetup): Application {
     archive: setup.archive(archiveCallbacks(() => runtime)),
     context: (state) => ({
       ...runtime.act,
+      ...shownState(state),
       t: texts(state.settings.lang),
-      screen: state.screen,
       pattern: state.patterns.pattern,
       shownTempo: shownTempo(state),
-      settings: state.settings,
-      presets: state.presets,
-      practice: state.practice,
-      listening: state.listening,
-      tuner: state.tuner,
-      coach: state.coach,
-      historyFilter: state.historyFilter,
       studio: runtime.studio,
       session: runtime.session,
       desktop: setup.effects.desktop,

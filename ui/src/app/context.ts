@@ -13,16 +13,13 @@ import type { Pedals, Settings } from "../storage/settings";
 import type { Texts } from "../texts";
 import type { SupportKind } from "./effects";
 import type { ExternalEvent } from "./externalControl";
-import type { ListeningState, Probe } from "./listeningState";
-import type { PracticeState } from "./practiceSeam";
-import type { TunerState } from "./tunerState";
+import type { Probe } from "./listeningState";
 import type { CatalogueKind } from "../model/catalogue";
 import type { RoutinePlan } from "../practice/routinePlan";
-import type { CoachState } from "./coachState";
 import type { Assignment, TaskInfo } from "../practice/guidedRecord";
-import type { HistoryFilter } from "../history/historyFilter";
 import type { HistoryChange } from "./historyState";
 import type { DialogName, ScreenState, Tab, View } from "./screenState";
+import type { AppState } from "./appState";
 
 export type { DialogName, ScreenState, Tab, View };
 
@@ -141,19 +138,14 @@ export interface ShownVersion {
   readonly build: string | null;
 }
 
-export interface AppContext extends AppOperations {
+/** The state as the screens read it: all of it but the undo stack, whose pattern is `pattern`. */
+export type ShownState = Omit<AppState, "patterns">;
+
+export interface AppContext extends AppOperations, ShownState {
   readonly t: Texts;
-  readonly screen: ScreenState;
   readonly pattern: Pattern;
   /** The tempo shown and stepped: the beat's while a trainer or a map moves it, else the pattern's. */
   readonly shownTempo: number;
-  readonly settings: Settings;
-  readonly presets: readonly Preset[];
-  readonly practice: PracticeState;
-  readonly listening: ListeningState;
-  readonly tuner: TunerState;
-  readonly coach: CoachState;
-  readonly historyFilter: HistoryFilter;
   readonly studio: Studio;
   readonly session: PracticeSession;
   /** The desktop shell's bridge is in the page. */

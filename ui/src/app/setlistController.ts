@@ -1,7 +1,7 @@
 import type { Pattern } from "../model/pattern";
 import type { SessionResult } from "../practice/segment";
 import type { ProgramEntry } from "../storage/setlist";
-import { nextAction, selectAction, shiftAction, stageAction, type SetlistAction, type SetlistState } from "../storage/setlistActions";
+import { nextStep, selectStep, shiftStep, stageStep, type SetlistStep, type SetlistState } from "../storage/setlistSteps";
 
 /** What the application lends the setlist operations: its state and the effects they need. */
 export interface SetlistHost {
@@ -38,19 +38,19 @@ export class SetlistController {
   }
 
   select(index: number): Promise<void> {
-    return this.perform(() => selectAction(this.state(), index));
+    return this.perform(() => selectStep(this.state(), index));
   }
 
   next(): Promise<void> {
-    return this.perform(() => nextAction(this.state()));
+    return this.perform(() => nextStep(this.state()));
   }
 
   shift(n: number): Promise<void> {
-    return this.perform(() => shiftAction(this.state(), n));
+    return this.perform(() => shiftStep(this.state(), n));
   }
 
   stage(index?: number): Promise<void> {
-    return this.perform(() => stageAction(this.state(), index));
+    return this.perform(() => stageStep(this.state(), index));
   }
 
   /** The engine moved to another program entry; `result` is the practice of the one it left. */
@@ -75,7 +75,7 @@ export class SetlistController {
     return { ...this.host.state(), program: this.program?.map((entry) => entry.id) ?? null, programEntry: this.entry };
   }
 
-  private async perform(decide: () => SetlistAction): Promise<void> {
+  private async perform(decide: () => SetlistStep): Promise<void> {
     try {
       await this.apply(decide());
     } catch (error) {
@@ -83,29 +83,29 @@ export class SetlistController {
     }
   }
 
-  private async apply(action: SetlistAction): Promise<void> {
+  private async apply(step: SetlistStep): Promise<void> {
     const host = this.host;
-    switch (action.kind) {
+    switch (step.kind) {
       case "ignore":
         return;
       case "jump":
-        host.jump(action.entry);
+        host.jump(step.entry);
         return;
       case "dialog":
         host.openSetlist();
         return;
       case "load":
-        if (action.restart) await host.stopSilently();
-        host.setPattern(action.pattern);
-        host.setLoaded(action.preset.id);
+        if (step.restart) await host.stopSilently();
+        host.setPattern(step.pattern);
+        host.setLoaded(step.preset.id);
         host.closeDialog();
-        if (action.restart) await host.start(action.pattern);
-        else host.notice(action.preset.name);
+        if (step.restart) await host.start(step.pattern);
+        else host.notice(step.preset.name);
         return;
       case "stage": {
         host.showStage();
-        if (action.failure !== null) throw action.failure;
-        const program = action.program;
+        if (step.failure !== null) throw step.failure;
+        const program = step.program;
         const first = program?.[0];
         if (program === null || first === undefined) return;
         host.setPattern(first.p);

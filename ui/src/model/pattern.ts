@@ -4,7 +4,7 @@ export { addedTrack, defaultPattern } from "./defaults";
 export { maxTempo, minTempo, roundTempo, tempoMarking } from "./tempo";
 export { accentSteps, fitSteps, groupingFor, standardGroupings, withMeter } from "./grouping";
 export { barAt, barSeconds, checkTempoMap, maxMapEntries, rescaleMap, rowChanges, type BarInfo } from "./tempoMap";
-export { shareablePattern, validatePattern } from "./validate";
+export { shareablePattern, validatePattern, withScore } from "./validate";
 export { builtInSounds, ownClickName, ownClickSound, soundFamilies, soundName } from "./sounds";
 export {
   beatUnits,

@@ -4,7 +4,7 @@ import { checkTempoMap } from "./tempoMap";
 import { roundTempo } from "./tempo";
 import { maxPlayedBars, maxScoreMeasures } from "./scoreLimits";
 import { ownClickSound } from "./sounds";
-import type { Pattern, Track } from "./types";
+import type { Pattern, ScoreReference, Track } from "./types";
 
 const hexKey = /^[0-9a-f]{64}$/;
 const polyText = /^(0|[1-9]\d?):([1-9]\d?)$/;
@@ -125,6 +125,13 @@ export function validatePattern(value: unknown): Pattern {
     return { ...pattern, tracks };
   }
   return pattern;
+}
+
+/** A checked pattern with a score reference added: only the reference needs checking. */
+export function withScore(pattern: Pattern, score: ScoreReference): Pattern {
+  const scored = { ...pattern, score };
+  if (!scoreValid(scored as unknown as Fields)) throw new Error("score");
+  return scored;
 }
 
 const rhythmFields = [

@@ -1,6 +1,6 @@
 // A chosen score file to a pattern; an engravable score is referred to by its hash, and its text is
 // handed back for the score store, written only once the caller keeps the pattern.
-import { validatePattern, type Pattern } from "../model/pattern";
+import { withScore, type Pattern } from "../model/pattern";
 import { contentKey } from "../storage/contentKey";
 import { maxFileSize } from "./fileSize";
 import { parseScore } from "./parseScore";
@@ -24,8 +24,9 @@ export interface ImportedScore {
 export async function importScore(file: File): Promise<ImportedScore> {
   if (file.size === 0 || file.size > maxFileSize) throw new Error("score size");
   const text = await scoreText(file, file.name);
+  // The parsed pattern is checked already; the reference to its text is all that is new.
   const { pattern, order, title, engrave } = parseScore(text);
   if (!engrave) return { pattern, text: null };
   const key = await contentKey(text);
-  return { pattern: validatePattern({ ...pattern, score: { key, title, order } }), text };
+  return { pattern: withScore(pattern, { key, title, order }), text };
 }

@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import { PracticeSegment } from "../../src/practice/segment";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
 import type { Preset } from "../../src/storage/presets";
-import { idleSetlistState, type SetlistState } from "../../src/storage/setlistActions";
+import { idleSetlistState, type SetlistState } from "../../src/storage/setlistSteps";
 import { SetlistController, type SetlistHost } from "../../src/app/setlistController";
 
 const preset = (id: string, bpm: number): Preset => ({ name: `Song ${id}`, id, p: { ...defaultPattern(), bpm } });

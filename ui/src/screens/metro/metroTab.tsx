@@ -1,7 +1,7 @@
 // The metronome tab: the pendulum, digital and pro ("Studio") layouts, the stage, and the
 // full-screen and mini layout.
 import { useLayoutEffect, useRef } from "preact/hooks";
-import { maxTempo, minTempo, tempoMarking } from "../../model/pattern";
+import { tempoMarking } from "../../model/pattern";
 import type { View } from "../../app/context";
 import { useApp } from "../appContext";
 import { IconButton } from "../frame/iconButton";
@@ -15,7 +15,7 @@ import { Metronome } from "./metronome";
 import { Readout } from "./readout";
 import { RecitalLayout, recitalFocus } from "./recital";
 import { StageLayout } from "./stage";
-import { NumberField } from "../fields/numberField";
+import { TempoField } from "./tempoField";
 
 export function MetroTab() {
   const app = useApp();
@@ -46,7 +46,7 @@ function DialFigure() {
   return (
     <div class="dial-figure">
       <span class="readout-unit">BPM</span>
-      <NumberField class="tempo-field" value={tempo} min={minTempo} max={maxTempo} step={0.1} label="BPM" onCommit={(value) => app.setTempo(value)} />
+      <TempoField />
       <span class="readout-marking">{tempoMarking(tempo)}</span>
     </div>
   );

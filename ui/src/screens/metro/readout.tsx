@@ -1,7 +1,7 @@
-import { maxTempo, minTempo, tempoMarking } from "../../model/pattern";
+import { tempoMarking } from "../../model/pattern";
 import { useApp } from "../appContext";
 import { Icon } from "../frame/icons";
-import { NumberField } from "../fields/numberField";
+import { TempoField } from "./tempoField";
 
 /** −1, the tempo as an editable number with "BPM" and its marking, +1. */
 export function Readout() {
@@ -13,7 +13,7 @@ export function Readout() {
         <Icon name="minus" />
       </button>
       <div class="readout-figure">
-        <NumberField class="tempo-field" value={tempo} min={minTempo} max={maxTempo} step={0.1} label="BPM" onCommit={(value) => app.setTempo(value)} />
+        <TempoField />
         <div class="readout-caption">
           <span class="readout-unit">BPM</span>
           <span class="readout-marking">{tempoMarking(tempo)}</span>

@@ -2,8 +2,8 @@ import { validatePattern, type Pattern } from "../model/pattern";
 import type { Preset } from "./presets";
 import { buildProgram, loadedIndex, nextIndex, shiftIndex, type ProgramEntry } from "./setlist";
 
-// What `select`, `next`, `shift` and `stage` do in a given state of the application; the
-// application context carries the effects out.
+// The step `select`, `next`, `shift` or `stage` takes through the presets in a given state of
+// the application, decided without effects; the setlist controller carries it out.
 
 export interface SetlistState {
   readonly presets: readonly Preset[];
@@ -39,7 +39,7 @@ export const idleSetlistState: Omit<SetlistState, "presets" | "loaded"> = {
   preparing: false,
 };
 
-export type SetlistAction =
+export type SetlistStep =
   | { readonly kind: "ignore" }
   /** Move the playing program to this entry. */
   | { readonly kind: "jump"; readonly entry: number }
@@ -50,9 +50,9 @@ export type SetlistAction =
   /** Show the stage layout; then play the program when there is one, or report why there is none. */
   | { readonly kind: "stage"; readonly program: readonly ProgramEntry[] | null; readonly failure: Error | null };
 
-const ignore: SetlistAction = { kind: "ignore" };
+const ignore: SetlistStep = { kind: "ignore" };
 
-export function selectAction(state: SetlistState, index: number): SetlistAction {
+export function selectStep(state: SetlistState, index: number): SetlistStep {
   if (state.assignment || state.routine || state.pairing) return ignore;
   const preset = state.presets[index];
   // The program runs from the staged preset on, so a preset is found in it by its identifier.
@@ -61,22 +61,22 @@ export function selectAction(state: SetlistState, index: number): SetlistAction 
   return { kind: "load", preset, pattern: validatePattern(preset.p), restart: state.running };
 }
 
-export function shiftAction(state: SetlistState, n: number): SetlistAction {
+export function shiftStep(state: SetlistState, n: number): SetlistStep {
   if (state.routine) return ignore;
   if (state.program !== null) return { kind: "jump", entry: state.programEntry + n };
   const target = shiftIndex(state.presets.length, loadedIndex(state.presets, state.loaded), n);
-  return target === null ? ignore : selectAction(state, target);
+  return target === null ? ignore : selectStep(state, target);
 }
 
-export function nextAction(state: SetlistState): SetlistAction {
+export function nextStep(state: SetlistState): SetlistStep {
   if (state.routine) return ignore;
-  if (state.stage) return shiftAction(state, 1);
+  if (state.stage) return shiftStep(state, 1);
   const target = nextIndex(state.presets.length, loadedIndex(state.presets, state.loaded));
-  return target === null ? { kind: "dialog" } : selectAction(state, target);
+  return target === null ? { kind: "dialog" } : selectStep(state, target);
 }
 
 /** An index with no preset still shows the stage, with the failure "empty" and no program. */
-export function stageAction(state: SetlistState, index?: number): SetlistAction {
+export function stageStep(state: SetlistState, index?: number): SetlistStep {
   if (state.running || state.preparing) return ignore;
   if (index === undefined) return { kind: "stage", program: null, failure: null };
   try {
