@@ -91,9 +91,17 @@ class LanguageMenuWithoutSystemFonts(unittest.TestCase):
         return found["ok"]
 
     def shoot(self, name):
+        """Keeps a screenshot to look at. It is no check: WebKit's snapshot for WebDriver at times never
+        answers on a saturated machine while the page itself answers at once, so a shot that does not
+        come within 15 s is noted and skipped."""
+        try:
+            picture = self.app.driver.command("GET", "/screenshot", timeout=15)
+        except TimeoutError:
+            print(f"\nscreenshot {name} not taken: WebKit's snapshot did not answer within 15 s", file=sys.stderr)
+            return
         os.makedirs(SHOTS, exist_ok=True)
         with open(os.path.join(SHOTS, name), "wb") as shot:
-            shot.write(base64.b64decode(self.app.driver.command("GET", "/screenshot")))
+            shot.write(base64.b64decode(picture))
 
     def test_every_name_in_the_open_list_is_drawn_by_a_loaded_shipped_face(self):
         driver = self.app.driver
