@@ -13,6 +13,7 @@ import type { AppEffects } from "./effects";
 import { freshMemory, programPlays, type AppRuntime } from "./runtime";
 import { followListening } from "./listeningFollower";
 import { followTuner } from "./tunerFollower";
+import { followMotion } from "./motionFollower";
 import { followState } from "./stateFollower";
 import { createStore } from "./store";
 import { onStudioUpdate } from "./studioUpdates";
@@ -70,6 +71,7 @@ export function createApplication(setup: AppSetup): Application {
       practice: state.practice,
       listening: state.listening,
       tuner: state.tuner,
+      motion: state.motion,
       coach: state.coach,
       historyFilter: state.historyFilter,
       studio: runtime.studio,
@@ -84,6 +86,7 @@ export function createApplication(setup: AppSetup): Application {
   followState(runtime, setup.document);
   followListening(runtime);
   followTuner(runtime);
+  followMotion(runtime);
   void runtime.archive.load().catch(() => runtime.act.notice(runtime.t().error, ARCHIVE_ERROR_MS));
   return runtime;
 }

@@ -16,6 +16,7 @@ import type { ExternalEvent } from "./externalControl";
 import type { ListeningState, Probe } from "./listeningState";
 import type { PracticeState } from "./practiceSeam";
 import type { TunerState } from "./tunerState";
+import type { MotionState } from "./motionState";
 import type { CatalogueKind } from "../model/catalogue";
 import type { RoutinePlan } from "../practice/routinePlan";
 import type { CoachState } from "./coachState";
@@ -48,6 +49,9 @@ export interface AppOperations {
   setTuning(tuning: number): void;
   setString(string: number): void;
   referenceTone(): Promise<void>;
+  watchMotion(video: HTMLVideoElement | null): Promise<void>;
+  resetMotion(): void;
+  motionListen(on: boolean): Promise<void>;
   calibrate(): Promise<void>;
   endCalibration(probe: Exclude<Probe, "" | "ready" | "listening">): void;
   setCalibrationKeep(keep: boolean): void;
@@ -152,6 +156,7 @@ export interface AppContext extends AppOperations {
   readonly practice: PracticeState;
   readonly listening: ListeningState;
   readonly tuner: TunerState;
+  readonly motion: MotionState;
   readonly coach: CoachState;
   readonly historyFilter: HistoryFilter;
   readonly studio: Studio;
