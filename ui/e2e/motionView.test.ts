@@ -1,12 +1,13 @@
 // The motion view in real Chromium: a fake camera plays a generated video of a finger striking on,
 // before and after the beats of 120 BPM, and a run of the metronome started in step with the video
 // counts and grades the strokes; the stored record carries the counts of the video's script.
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, expect, test } from "vitest";
 import { openFrame } from "./frameSession";
+import { audit, settle } from "./looks";
 import { fileSession } from "./session";
 import { seededRandom } from "../tests/seededRandom";
 
@@ -64,6 +65,9 @@ const folder = mkdtempSync(join(tmpdir(), "veltano-motion-"));
 const file = join(folder, "strokes.y4m");
 writeFileSync(file, video());
 afterAll(() => rmSync(folder, { recursive: true, force: true }));
+const SHOTS = join(process.cwd(), "test-results", "motion");
+mkdirSync(SHOTS, { recursive: true });
+const FACES = ["16px Figtree", "16px 'EB Garamond'", "40px 'Bodoni Moda'"];
 
 const session = fileSession("sources", {
   args: ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream", `--use-file-for-fake-video-capture=${file}`, "--autoplay-policy=no-user-gesture-required"],
@@ -106,6 +110,94 @@ async function openMotion(page: Page): Promise<void> {
 }
 
 const count = (page: Page, name: string) => page.locator(`[data-count='${name}']`).textContent();
+const dialog = (page: Page) => page.getByRole("dialog");
+
+async function cameraOn(page: Page): Promise<void> {
+  await dialog(page).getByRole("button", { name: "Camera", exact: true }).click();
+  await expect.poll(() => count(page, "fps"), { timeout: 15_000 }).toMatch(/^\d+$/);
+}
+
+// Every camera stream the page opens is kept, to see whether the view lets it go.
+function keepStreams() {
+  const streams: MediaStream[] = [];
+  (window as unknown as { streams: MediaStream[] }).streams = streams;
+  const open = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+  navigator.mediaDevices.getUserMedia = async (constraints) => {
+    const stream = await open(constraints);
+    streams.push(stream);
+    return stream;
+  };
+}
+const liveCameras = (page: Page) =>
+  page.evaluate(() => (window as unknown as { streams: MediaStream[] }).streams.flatMap((s) => s.getVideoTracks()).filter((t) => t.readyState === "live").length);
+
+test.each([
+  ["Ivory", 375, 550],
+  ["Ivory", 1920, 1080],
+  ["Night", 375, 550],
+  ["Night", 1920, 1080],
+] as const)("the view in %s at %s × %s fits, shows the camera and passes the audit", async (theme, width, height) => {
+  const page = await openFrame(session, { theme, width, height });
+  await openMotion(page);
+  await cameraOn(page);
+  await settle(page, FACES);
+  await page.screenshot({ path: join(SHOTS, `motion-${width}x${height}-${theme}.png`) });
+  expect(await audit(page, ".dialog")).toEqual([]);
+  expect(await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth)).toBe(0);
+  const box = await page.locator(".dialog").boundingBox();
+  expect((box?.x ?? -1) >= 0 && (box?.width ?? Infinity) <= width).toBe(true);
+  await page.close();
+});
+
+test("the view works from the keyboard, and closing it stops the run silently, the microphone it opened and the camera", async () => {
+  const page = await openFrame(session);
+  await page.addInitScript(keepStreams);
+  await page.reload();
+  await page.waitForFunction(() => "app" in window);
+  await openMotion(page);
+  const camera = dialog(page).getByRole("button", { name: "Camera", exact: true });
+  // The dialog focuses its first control; Tab walks on to the camera button.
+  await expect.poll(() => page.evaluate(() => document.activeElement?.closest(".dialog") !== null)).toBe(true);
+  while (!(await camera.evaluate((button) => button === document.activeElement))) await page.keyboard.press("Tab");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => count(page, "fps"), { timeout: 15_000 }).toMatch(/^\d+$/);
+  expect(await camera.getAttribute("aria-pressed")).toBe("true");
+  expect(await dialog(page).getByRole("button", { name: "Clear" }).isDisabled()).toBe(false);
+  await dialog(page).getByLabel("Listen & analyze").focus();
+  await page.keyboard.press("Space");
+  await page.waitForFunction(() => window.app.listening.mic === 1);
+  await dialog(page).getByRole("button", { name: "Start", exact: true }).focus();
+  await page.keyboard.press("Enter");
+  // Past two seconds, so the run is long enough to keep.
+  await page.waitForFunction(() => (window.app.screen.beat?.bar ?? -1) >= 1 && (window.app.screen.beat?.beat ?? 0) >= 1, undefined, { timeout: 15_000 });
+  const before = await page.evaluate(() => window.app.practice.history.length);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => window.app.screen.dialog === null && !window.app.screen.run);
+  await expect.poll(() => page.evaluate(() => window.app.listening.mic)).toBe(0);
+  expect(await liveCameras(page)).toBe(0);
+  // Recorded silently: the record is kept, no result dialog opens.
+  await expect.poll(() => page.evaluate(() => window.app.practice.history.length), { timeout: 10_000 }).toBe(before + 1);
+  expect(await page.evaluate(() => window.app.screen.dialog)).toBeNull();
+  await page.close();
+});
+
+test("a hidden page closes the camera", async () => {
+  const page = await openFrame(session);
+  await page.addInitScript(keepStreams);
+  await page.reload();
+  await page.waitForFunction(() => "app" in window);
+  await openMotion(page);
+  await cameraOn(page);
+  expect(await liveCameras(page)).toBe(1);
+  await page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await expect.poll(() => liveCameras(page)).toBe(0);
+  expect(await dialog(page).getByRole("button", { name: "Camera", exact: true }).getAttribute("aria-pressed")).toBe("false");
+  expect(await count(page, "fps")).toBe("—");
+  await page.close();
+});
 
 test("strokes of the video are counted and graded against a run started in step with it", async () => {
   const page = await openFrame(session);
@@ -149,5 +241,10 @@ test("strokes of the video are counted and graded against a run started in step 
     late: String(expected.late),
   });
   await expect.poll(() => page.evaluate(() => window.app.practice.history[0]?.motion ?? null), { timeout: 10_000 }).toEqual(expected);
+  // The record's report shows the counts.
+  await page.evaluate(() => window.app.openReport({ id: window.app.practice.history[0]?.id ?? "" }));
+  await expect
+    .poll(() => page.locator(".dialog").textContent())
+    .toContain(`Downstrokes ${expected.strokes} · Early ${expected.early} · On time ${expected.center} · Late ${expected.late}`);
   await page.close();
 });

@@ -17,7 +17,7 @@ export function MotionDialog() {
   const running = screen.run || screen.starting;
   const { counts } = motion;
   const beat = screen.run ? screen.beat : null;
-  const beatLine = beat ? (beat.bar < 0 ? t.count : `${t.beatNumber} ${beat.beat + 1}`) : "—";
+  const beatLine = beat ? (beat.bar < 0 ? t.count : String(beat.beat + 1)) : "—";
 
   const lanesOverlay = (
     <div class="motion-lanes" aria-hidden="true">
@@ -35,6 +35,14 @@ export function MotionDialog() {
   return (
     <div class="motion-panel">
       <p class="motion-help">{t.motionHelp}</p>
+      <div class="motion-sources">
+        <button type="button" class="motion-camera" aria-pressed={wanted} onClick={() => setWanted(!wanted)}>
+          {t.camera}
+        </button>
+        <button type="button" class="motion-reset" aria-label={t.clear} title={t.clear} disabled={!motion.camera || running} onClick={() => app.resetMotion()}>
+          ↺
+        </button>
+      </div>
       {wanted ? (
         <CameraView
           wish={motionCamera}
@@ -53,18 +61,6 @@ export function MotionDialog() {
           {lanesOverlay}
         </div>
       )}
-      <div class="motion-sources">
-        <button type="button" class="motion-camera" aria-pressed={wanted} onClick={() => setWanted(!wanted)}>
-          {t.camera}
-        </button>
-        <button type="button" class="motion-reset" aria-label={t.clear} title={t.clear} disabled={!motion.camera || running} onClick={() => app.resetMotion()}>
-          ↺
-        </button>
-        <label class="practice-switch motion-listen">
-          <input type="checkbox" checked={listening.mic === 1} onChange={(event) => void app.motionListen(event.currentTarget.checked)} />
-          <span>{t.mic}</span>
-        </label>
-      </div>
       <dl class="motion-figures">
         <div class="motion-figure motion-strokes">
           <dt>{t.strikes}</dt>
@@ -88,9 +84,16 @@ export function MotionDialog() {
         </div>
       </dl>
       <div class="motion-run">
+        <label class="practice-switch motion-listen">
+          <input type="checkbox" checked={listening.mic === 1} onChange={(event) => void app.motionListen(event.currentTarget.checked)} />
+          <span>{t.mic}</span>
+        </label>
         <p class="motion-beat" aria-live="off">
           <span class="motion-tempo">{app.shownTempo}</span>
-          <span> BPM · {beatLine}</span>
+          <span> BPM · </span>
+          <span class="motion-beat-number" title={t.beatNumber}>
+            {beatLine}
+          </span>
         </p>
         <button type="button" class="primary motion-start" onClick={() => app.transport()}>
           {running ? t.stop : t.start}
