@@ -233,13 +233,14 @@ test("strokes of the video are counted and graded against a run started in step 
   expect(started).toBe(true);
   await expect.poll(() => count(page, "strokes"), { timeout: 20_000 }).toBe(String(expected.strokes));
   expect(await page.getByRole("button", { name: "Clear" }).isDisabled()).toBe(true);
-  await page.locator(".motion-start").click();
-  await page.waitForFunction(() => !window.app.screen.run);
+  // Each stroke's count and grade show together.
   expect({ early: await count(page, "early"), center: await count(page, "center"), late: await count(page, "late") }).toEqual({
     early: String(expected.early),
     center: String(expected.center),
     late: String(expected.late),
   });
+  await page.locator(".motion-start").click();
+  await page.waitForFunction(() => !window.app.screen.run);
   await expect.poll(() => page.evaluate(() => window.app.practice.history[0]?.motion ?? null), { timeout: 10_000 }).toEqual(expected);
   // The record's report shows the counts.
   await page.evaluate(() => window.app.openReport({ id: window.app.practice.history[0]?.id ?? "" }));

@@ -113,30 +113,35 @@ export function feedFrames(element: HTMLVideoElement, sink: FrameSink): () => vo
     });
   };
 
+  // Each new picture seen at an animation frame, at that frame's time: for a browser without frame
+  // callbacks, or one whose callbacks do not come for a camera (WebKitGTK's).
+  // A new picture shows in the count of frames the video has shown, else in its time.
+  const shown = () => video.getVideoPlaybackQuality?.().totalVideoFrames || video.currentTime;
+  let polling = 0;
+  const poll = (now: number) => {
+    if (stopped) return;
+    const mark = shown();
+    if (mark !== shownTime) {
+      shownTime = mark;
+      take(now, video.videoWidth, video.videoHeight);
+    }
+    polling = requestAnimationFrame(poll);
+  };
+  polling = requestAnimationFrame(poll);
+
   if (video.requestVideoFrameCallback) {
     const next = (now: number, metadata: FrameMetadata) => {
       if (stopped) return;
+      // Frame callbacks come: they carry capture times, so the polling ends.
+      cancelAnimationFrame(polling);
       take(metadata.captureTime ?? metadata.presentationTime ?? now, metadata.width ?? video.videoWidth, metadata.height ?? video.videoHeight);
       handle = video.requestVideoFrameCallback?.(next) ?? 0;
     };
     handle = video.requestVideoFrameCallback(next);
-    return () => {
-      stopped = true;
-      video.cancelVideoFrameCallback?.(handle);
-    };
   }
-  // Without frame callbacks: each new picture seen at an animation frame.
-  const poll = (now: number) => {
-    if (stopped) return;
-    if (video.currentTime !== shownTime) {
-      shownTime = video.currentTime;
-      take(now, video.videoWidth, video.videoHeight);
-    }
-    handle = requestAnimationFrame(poll);
-  };
-  handle = requestAnimationFrame(poll);
   return () => {
     stopped = true;
-    cancelAnimationFrame(handle);
+    cancelAnimationFrame(polling);
+    video.cancelVideoFrameCallback?.(handle);
   };
 }
