@@ -15,6 +15,8 @@ export class MotionWatch {
   private tracker: MotionTracker | null = null;
   private stretchStart = Number.NaN;
   private stretchFrames = 0;
+  /** Counts the calls of `watch`: an older call still loading the engine gives way. */
+  private ticket = 0;
   /** The view turned the microphone on, so closing it turns the microphone off. */
   openedMic = false;
 
@@ -23,13 +25,20 @@ export class MotionWatch {
   /** Watches a live video with a fresh tracker and counts, or stops watching (null). */
   async watch(video: HTMLVideoElement | null): Promise<void> {
     this.halt();
+    const ticket = ++this.ticket;
     if (!video) {
       this.app.dispatch({ type: "motionCamera", on: false });
       return;
     }
     this.app.dispatch({ type: "motionCamera", on: true });
-    const engine = await loadEngine();
-    if (!this.app.state().motion.camera || video.srcObject === null) return;
+    let engine: Awaited<ReturnType<typeof loadEngine>>;
+    try {
+      engine = await loadEngine();
+    } catch (error) {
+      if (ticket === this.ticket) this.app.dispatch({ type: "motionCamera", on: false });
+      throw error;
+    }
+    if (ticket !== this.ticket || !this.app.state().motion.camera) return;
     const tracker = new MotionTracker(instantiateCore(engine.module));
     this.tracker = tracker;
     this.stop = feedFrames(video, {

@@ -13,7 +13,7 @@ export function motionWatch(app: AppRuntime): MotionWatch {
 export const watchMotion = action({
   name: "watchMotion",
   does: "Watches the motion view's live camera with a fresh tracker and counts, or stops watching (null).",
-  perform: (app, video) => motionWatch(app).watch(video),
+  perform: (app, video) => app.act.guard(() => motionWatch(app).watch(video)),
 });
 
 export const resetMotion = action({
