@@ -41,6 +41,8 @@ Options read_options(int argc, char** argv) {
       options.shell.automation = true;
     } else if (arg.starts_with("--automation-save-path=")) {
       options.shell.automation_save_path = arg.substr(std::strlen("--automation-save-path="));
+    } else if (arg == "--automation-mock-capture") {
+      options.shell.automation_mock_capture = true;
     } else if (arg == "--first-paint-probe") {
       options.shell.first_paint_probe = true;
     } else if (arg == "--serve") {

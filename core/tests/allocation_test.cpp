@@ -2,6 +2,7 @@
 // allocation in this binary is counted, and rendering must make none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "analysis/attacks.h"
+#include "analysis/motion_tracker.h"
+#include "motion_scene.h"
 #include "rendered_stream.h"
 #include "signals.h"
 #include "song_packet.h"
@@ -100,6 +103,37 @@ TEST(Allocation, ListeningAllocatesNothing) {
   }
   EXPECT_EQ(allocations.load() - before, 0u);
   EXPECT_GT(host.count, 50u) << "the signal has onsets for every class";
+}
+
+// The camera view hands over 60 frames a second; only the first of a size may take memory.
+TEST(Allocation, MotionTrackingAllocatesOnlyForANewSize) {
+  const testing::MotionScene scene(224, 126);
+  std::vector<testing::SceneFrame> frames;
+  for (int i = 0; i < 120; ++i) {
+    // Strokes of three frames; a smaller picture and a late frame in between reset the tracker.
+    const int drop = 4 * std::min(i % 8, 3);
+    frames.push_back(
+        {.time = i * 16.7 + (i >= 90 ? 300 : 0), .fingers = {{.x = 86, .y = 24 + drop}}});
+    if (i >= 40 && i < 50) {
+      frames.back().width = 160;
+      frames.back().height = 90;
+    }
+  }
+  std::vector<std::vector<uint8_t>> pictures;
+  for (const auto& frame : frames) pictures.push_back(scene.render(frame));
+  analysis::HeapGreyRoom room;
+  analysis::MotionTracker tracker(room);
+  tracker.frame(pictures[0], 224, 126, frames[0].time);
+
+  size_t strokes = 0;
+  const size_t before = allocations.load();
+  for (size_t i = 1; i < frames.size(); ++i) {
+    const int w = frames[i].width > 0 ? frames[i].width : 224;
+    const int h = frames[i].height > 0 ? frames[i].height : 126;
+    if (tracker.frame(pictures[i], w, h, frames[i].time)) ++strokes;
+  }
+  EXPECT_EQ(allocations.load() - before, 0u);
+  EXPECT_GT(strokes, 8u) << "the frames hold strokes";
 }
 
 }  // namespace

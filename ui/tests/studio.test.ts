@@ -342,3 +342,25 @@ describe("the MIDI clock output", () => {
     expect(midi.log).toEqual(expected);
   });
 });
+
+describe("beats on the page's clock as they are heard", () => {
+  test("a native beat lies after the player's now by its time and the output latency", async () => {
+    const page = vi.spyOn(performance, "now").mockReturnValue(40_000);
+    try {
+      const { studio } = await playingNatively();
+      feed(packet(1, { position: 2, latency: 0.03 }));
+      page.mockReturnValue(40_100);
+      // The player is at 2.1 s now; a beat at 2.5 s sounds 0.4 s plus the latency from now.
+      expect(studio.heardAt(2.5, 40_100)).toBeCloseTo(40_100 + 400 + 30, 9);
+      studio.stop();
+    } finally {
+      page.mockRestore();
+    }
+  });
+
+  test("a web beat lies at its context time after the context's origin", () => {
+    const { studio, web } = studioWith(null);
+    web.originMs = 1500;
+    expect(studio.heardAt(2.5, 9_000)).toBe(4000);
+  });
+});

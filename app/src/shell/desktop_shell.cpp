@@ -116,6 +116,9 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-media-stream", TRUE, "enable-webaudio", TRUE, "enable-developer-extras", FALSE,
       "enable-write-console-messages-to-stdout", options_.automation ? TRUE : FALSE, nullptr);
+  if (options_.automation && options_.automation_mock_capture) {
+    webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+  }
   if (!gpu_available()) {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }

@@ -31,6 +31,8 @@ EmbeddedContext build_embedded_context();
 struct ShellOptions {
   bool automation = false;  // let WebKitWebDriver drive the window
   std::optional<std::filesystem::path> automation_save_path;
+  // Under automation only: WebKit's generated camera and microphone instead of the machine's.
+  bool automation_mock_capture = false;
   bool first_paint_probe = false;  // print the monotonic time of the first paint and quit
 };
 

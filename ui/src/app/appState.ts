@@ -12,6 +12,7 @@ import { coachReducer, guided, idleCoach, type CoachChange, type CoachState } fr
 import { initialScreen, screenReducer, type ScreenChange, type ScreenState } from "./screenState";
 import { initialTuner, tunerReducer, type TunerChange, type TunerState } from "./tunerState";
 import { historyReducer, type HistoryChange } from "./historyState";
+import { idleMotion, motionReducer, type MotionChange, type MotionState } from "./motionState";
 import { initialHistoryFilter, type HistoryFilter } from "../history/historyFilter";
 
 export interface AppState {
@@ -24,6 +25,7 @@ export interface AppState {
   readonly tuner: TunerState;
   readonly coach: CoachState;
   readonly historyFilter: HistoryFilter;
+  readonly motion: MotionState;
 }
 
 export type AppChange =
@@ -32,6 +34,7 @@ export type AppChange =
   | TunerChange
   | CoachChange
   | HistoryChange
+  | MotionChange
   /** A pattern change the model accepted, with its undo stack. */
   | { readonly type: "patterns"; readonly patterns: PatternState }
   /** A pattern made current directly (a setlist step): the undo stack stays. */
@@ -53,7 +56,7 @@ export function initialAppState(
   screen: ScreenState = initialScreen,
   history: readonly SessionRecord[] = [],
 ): AppState {
-  return { screen, patterns, settings, presets, practice: { ...idlePractice, history }, listening: quietListening, tuner: initialTuner, coach: idleCoach, historyFilter: initialHistoryFilter };
+  return { screen, patterns, settings, presets, practice: { ...idlePractice, history }, listening: quietListening, tuner: initialTuner, coach: idleCoach, historyFilter: initialHistoryFilter, motion: idleMotion };
 }
 
 export function appReducer(state: AppState, change: AppChange): AppState {
@@ -87,6 +90,11 @@ export function appReducer(state: AppState, change: AppChange): AppState {
     case "historyDay":
     case "historyPage":
       return { ...state, historyFilter: historyReducer(state.historyFilter, change) };
+    case "motionCamera":
+    case "motionStroke":
+    case "motionFps":
+    case "motionReset":
+      return { ...state, motion: motionReducer(state.motion, change) };
     case "calibrating":
       return { ...state, practice: { ...state.practice, calibrating: change.on } };
     case "tuning":

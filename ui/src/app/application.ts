@@ -13,6 +13,7 @@ import type { AppEffects } from "./effects";
 import { freshMemory, programPlays, type AppRuntime } from "./runtime";
 import { followListening } from "./listeningFollower";
 import { followTuner } from "./tunerFollower";
+import { followMotion } from "./motionFollower";
 import { followState } from "./stateFollower";
 import { createStore } from "./store";
 import { onStudioUpdate } from "./studioUpdates";
@@ -81,6 +82,7 @@ export function createApplication(setup: AppSetup): Application {
   followState(runtime, setup.document);
   followListening(runtime);
   followTuner(runtime);
+  followMotion(runtime);
   void runtime.archive.load().catch(() => runtime.act.notice(runtime.t().error, ARCHIVE_ERROR_MS));
   return runtime;
 }

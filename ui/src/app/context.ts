@@ -45,6 +45,9 @@ export interface AppOperations {
   setTuning(tuning: number): void;
   setString(string: number): void;
   referenceTone(): Promise<void>;
+  watchMotion(video: HTMLVideoElement | null): Promise<void>;
+  resetMotion(): void;
+  motionListen(on: boolean): Promise<void>;
   calibrate(): Promise<void>;
   endCalibration(probe: Exclude<Probe, "" | "ready" | "listening">): void;
   setCalibrationKeep(keep: boolean): void;

@@ -8,6 +8,7 @@ import type { Texts } from "../texts";
 import type { AppChange, AppState } from "./appState";
 import type { AppOperations } from "./context";
 import type { AppEffects, FocusTarget } from "./effects";
+import type { MotionWatch } from "./motionWatch";
 import type { SetlistController } from "./setlistController";
 
 export interface AppRuntime {
@@ -40,10 +41,12 @@ export interface ActionMemory {
   focusBack: FocusTarget | null;
   /** A mini window change is on its way. */
   miniPending: boolean;
+  /** The motion view's camera watch, once the view was used. */
+  motion: MotionWatch | null;
 }
 
 export function freshMemory(): ActionMemory {
-  return { taps: [], noticeTimer: undefined, noticeOffer: null, focusBack: null, miniPending: false };
+  return { taps: [], noticeTimer: undefined, noticeOffer: null, focusBack: null, miniPending: false, motion: null };
 }
 
 /** A setlist program or a backing track plays: the pattern is not the user's to change. */

@@ -4,7 +4,7 @@ import type { Beat } from "../audio/beat";
 export type Tab = "metro" | "practice" | "tuner" | "history";
 export type View = "pendulum" | "digital" | "pro" | "stage" | "recital";
 /** Dialogs with a body; a feature adds its name with its screen. */
-export type DialogName = "boutique" | "rhythm" | "settings" | "preset" | "editor" | "photo" | "cal" | "result";
+export type DialogName = "boutique" | "rhythm" | "settings" | "preset" | "editor" | "photo" | "cal" | "result" | "motion";
 
 export interface ScreenState {
   readonly tab: Tab;

@@ -50,6 +50,14 @@ export interface CoreExports {
   pitch_input(): number;
   /** The pitch in Hz of the first n samples of the frame at `rate`, 0 for none. */
   pitch_detect(n: number, rate: number): number;
+  /** Address of room for one RGBA frame of this size (0 when refused); memory may grow. */
+  motion_input(width: number, height: number): number;
+  /** Tracks the frame in the room: the lane of a counted stroke, else −1. */
+  motion_frame(width: number, height: number, time: number): number;
+  /** The last counted stroke's time and frame interval, ms. */
+  motion_at(): number;
+  motion_resolution(): number;
+  motion_reset(): void;
 }
 
 export const slotSamples = 8192;

@@ -233,6 +233,16 @@ export class Studio {
     return this.native ? this.native.latency : this.web.latency();
   }
 
+  /**
+   * A beat time of the playing host's clock (seconds) on the page's performance clock (ms), as the
+   * beat is heard: the native player's through its latency and clock now, the web host's through
+   * the context's origin.
+   */
+  heardAt(beatTime: number, performanceNow = performance.now()): number {
+    if (this.native) return beatTime * 1000 + performanceNow + 1000 * (this.native.latency - this.native.now());
+    return beatTime * 1000 + this.web.origin(performanceNow);
+  }
+
   private idle(): boolean {
     return (this.run === 0 || this.native !== null) && this.listening.idle && this.tones === 0;
   }

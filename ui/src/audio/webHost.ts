@@ -2,6 +2,7 @@
 // its click and music gain nodes, the tuner's reference tones and pitch reading, and suspension
 // while nothing needs the context.
 import { createClock } from "./clockNode";
+import { contextOrigin } from "./contextOrigin";
 import { instantiateCore, type CoreExports } from "./engineExports";
 import { loadEngine, type EngineModule } from "./engineLoader";
 import type { ClockMessage } from "./messages";
@@ -30,6 +31,8 @@ export interface WebPlayback {
   /** Moves the click gain to `level` smoothly. */
   volume(level: number): void;
   latency(): number;
+  /** The performance time (ms) of context time 0 as it is heard; `performanceNow` without a context. */
+  origin(performanceNow: number): number;
   /** Suspends the context once it stayed idle for a moment; `idle` is asked again then. */
   suspendWhenIdle(idle: () => boolean): void;
   /** Lets go of a context whose output went away, never touching it again; the next start prepares a new one. */
@@ -127,6 +130,11 @@ export class WebHost implements WebPlayback {
     const context = this.graph?.context;
     if (!context) return missingOutputLatency;
     return (context.baseLatency || 0) + (context.outputLatency || missingOutputLatency);
+  }
+
+  origin(performanceNow: number): number {
+    const context = this.graph?.context;
+    return context ? contextOrigin(context, performanceNow) : performanceNow;
   }
 
   connectInput(stream: MediaStream): void {

@@ -2,6 +2,8 @@
 import type { Instrument } from "../model/instruments";
 import type { Pattern } from "../model/pattern";
 import type { SessionResult } from "./segment";
+import { checkMotion } from "./motionCheck";
+import type { MotionCounts } from "./motionCounts";
 
 export interface SessionRecord extends SessionResult {
   readonly id: string;
@@ -13,6 +15,7 @@ export interface SessionRecord extends SessionResult {
   /** The setlist item or preset played, empty for a backing track. */
   readonly song: string;
   readonly goal: boolean;
+  readonly motion?: MotionCounts;
 }
 
 /** What the record is made with besides the result. */
@@ -26,6 +29,8 @@ export interface RecordContext {
   readonly goalTempo: number;
   readonly now: Date;
   readonly id: string;
+  /** What the motion view counted during the run. */
+  readonly motion?: MotionCounts;
 }
 
 const shortest = 2;
@@ -35,6 +40,18 @@ const two = (n: number) => String(n).padStart(2, "0");
 
 export function localDay(date: Date): string {
   return `${String(date.getFullYear()).padStart(4, "0")}-${two(date.getMonth() + 1)}-${two(date.getDate())}`;
+}
+
+/** A copy of the motion view's counts when it saw strokes, and only counts that hold together. */
+function motionOf(counts: MotionCounts | undefined): { motion?: MotionCounts } {
+  if (!counts || counts.strokes === 0) return {};
+  const { strokes, early, center, late } = counts;
+  try {
+    checkMotion({ strokes, early, center, late });
+  } catch {
+    return {};
+  }
+  return { motion: { strokes, early, center, late } };
 }
 
 /** The record of a result, or null for a run too short to keep. */
@@ -51,6 +68,7 @@ export function makeRecord(result: SessionResult, context: RecordContext): Sessi
     song: context.backing ? "" : context.song,
     offsets: result.offsets.slice(-offsetsKept),
     goal: score !== null && score >= context.accuracy && result.bpm >= context.goalTempo,
+    ...motionOf(context.motion),
   };
   // The reprise is earned by this session only when it met the goal and found nothing new to drill.
   if (record.reprise && ((score ?? 0) < context.accuracy || record.focus)) {

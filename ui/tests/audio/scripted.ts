@@ -65,6 +65,11 @@ export class RecordingWeb implements WebPlayback {
   latency(): number {
     return 0.025;
   }
+  /** Context time 0 was heard this long after performance time 0. */
+  originMs = 1500;
+  origin(): number {
+    return this.originMs;
+  }
   suspendWhenIdle(): void {}
   /** How often the controller let go of a context whose output went away. */
   abandoned = 0;

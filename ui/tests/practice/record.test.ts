@@ -25,6 +25,17 @@ function result(fields: Partial<SessionResult> = {}): SessionResult {
 }
 
 describe("making the record", () => {
+  test.each([
+    { name: "strokes counted", motion: { strokes: 9, early: 2, center: 4, late: 1 }, kept: { strokes: 9, early: 2, center: 4, late: 1 } },
+    { name: "no strokes", motion: { strokes: 0, early: 0, center: 0, late: 0 }, kept: undefined },
+    { name: "counts that do not add up", motion: { strokes: 3, early: 2, center: 2, late: 0 }, kept: undefined },
+    { name: "no motion view", motion: undefined, kept: undefined },
+  ])("a run with $name keeps the motion counts $kept", ({ motion, kept }) => {
+    const record = makeRecord(result(), context({ ...(motion ? { motion } : {}) }))!;
+    expect(record.motion).toEqual(kept);
+    expect(() => checkRecord(JSON.parse(JSON.stringify(record)))).not.toThrow();
+  });
+
   test("a kept record has the day, the time, the instrument, the piece and its goal", () => {
     const record = makeRecord(result(), context())!;
     expect(record).toMatchObject({ day: "2026-01-05", at: new Date(2026, 0, 5, 9, 30).getTime(), instrument: "Drums", song: "preset-1", score: 100, goal: true });

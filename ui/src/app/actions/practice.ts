@@ -17,8 +17,9 @@ export const recordPractice = action({
   name: "recordPractice",
   does: "Makes the record of a finished run or setlist item, stores it, shows its result unless silent, and may lead to a rating request.",
   perform: async (app, result, { pattern, song, silent, backing, task }) => {
-    const { settings } = app.state();
+    const { settings, motion } = app.state();
     const made = makeRecord(result, {
+      motion: motion.counts,
       pattern,
       song,
       backing,

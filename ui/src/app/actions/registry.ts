@@ -10,6 +10,7 @@ import { installedVersion, openSupport, reviewPractice, reviewSwitch, setReviewE
 import { calibrate, endCalibration, setCalibrationKeep } from "./calibration";
 import { listen } from "./listening";
 import { referenceTone, setString, setTuning, tune } from "./tuner";
+import { motionListen, resetMotion, watchMotion } from "./motion";
 import { midiConnect, midiDisconnect, midiPorts, setPedals } from "./midi";
 import { clearScore, loadSample, loadScore } from "./score";
 import { gradeTap, start, stop, transport } from "./transport";
@@ -35,6 +36,9 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   setTuning,
   setString,
   referenceTone,
+  watchMotion,
+  resetMotion,
+  motionListen,
   calibrate,
   endCalibration,
   setCalibrationKeep,

@@ -12,6 +12,7 @@ import { SettingsPanel } from "../settings/SettingsPanel";
 import { TunerTab } from "../tuner/TunerTab";
 import { PracticeTab } from "../practice/PracticeTab";
 import { ReportDialog } from "../practice/ReportDialog";
+import { MotionDialog } from "../practice/MotionDialog";
 import { HistoryTab } from "../history/HistoryTab";
 
 export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
@@ -23,6 +24,7 @@ export const dialogBodies: Partial<Record<DialogName, ComponentType>> = {
   photo: PhotoDialog,
   cal: CalibrationPanel,
   result: ReportDialog,
+  motion: MotionDialog,
 };
 
 export const tabPanels: Partial<Record<Exclude<Tab, "metro">, ComponentType>> = {

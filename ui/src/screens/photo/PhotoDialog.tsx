@@ -10,7 +10,8 @@ import { denominators } from "../../model/pattern";
 import { useApp } from "../appContext";
 import { ChoiceField } from "../fields/choiceField";
 import { NumberField } from "../fields/numberField";
-import { CameraView } from "./CameraView";
+import { photoCamera } from "../../lens/camera";
+import { CameraView } from "../camera/CameraView";
 import { readingLine } from "./readingLine";
 import "../dialogControls.css";
 import "../rhythm/rhythm.css";
@@ -98,10 +99,15 @@ export function PhotoDialog() {
 
       {phase.kind === "camera" ? (
         <CameraView
-          captureLabel={t.photo}
+          wish={photoCamera}
+          facing="environment"
           switchLabel={`${t.camera} ⇄`}
           onFail={fail}
-          onFrame={(video) => void read(() => picturePixels(video, video.videoWidth, video.videoHeight))}
+          actions={(video) => (
+            <button type="button" class="primary" disabled={!video} onClick={() => video && void read(() => picturePixels(video, video.videoWidth, video.videoHeight))}>
+              {t.photo}
+            </button>
+          )}
         />
       ) : null}
 

@@ -46,6 +46,9 @@ export function TrainingCard() {
           <input type="checkbox" checked={app.listening.mic === 1} onChange={(event) => void app.listen(event.currentTarget.checked)} />
           <span>{t.mic}</span>
         </label>
+        <button type="button" class="button" onClick={() => app.modal("motion")}>
+          {t.motion}
+        </button>
         <button type="button" class="button" disabled={app.screen.run || app.screen.starting} onClick={() => void app.start()}>
           {t.go}
         </button>
