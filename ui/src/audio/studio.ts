@@ -330,7 +330,7 @@ export class Studio {
   private async clipOf(song: Pattern): Promise<Float32Array | undefined> {
     const key = song.sampleKey;
     if (!key || !this.services.ownClick) return undefined;
-    return (await this.services.ownClick(key)) ?? undefined;
+    return (await this.services.ownClick(key, this.web.rate)) ?? undefined;
   }
 
   private nativeEvents(packet: FeedPacket): void {
