@@ -121,15 +121,25 @@ describe("own clicks in playback", () => {
     const keys = [await own.storeClick(clickTextOfFile(core, toneWav(48000, 900))), await own.storeClick(clickTextOfFile(core, toneWav(48000, 450)))];
     const web = new RecordingWeb();
     web.rate = 44100;
-    const studio = new Studio({ updates: () => undefined, native: null, web, services: { ownClick: own.ownClickService(async () => module) } });
-    const program = [ownPattern(keys[0] as string), { ...defaultPattern(), end: 1 }, ownPattern(keys[1] as string)];
+    const service = own.ownClickService(async () => module);
+    const asked: string[] = [];
+    const ownClick = (key: string, rate: number) => {
+      asked.push(`${key.slice(0, 4)}@${rate}`);
+      return service(key, rate);
+    };
+    const studio = new Studio({ updates: () => undefined, native: null, web, services: { ownClick } });
+    const [first, second] = keys as [string, string];
+    const program = [ownPattern(first), { ...defaultPattern(), end: 1 }, ownPattern(second), ownPattern(first)];
     expect(await studio.start(program[0] as Pattern, { program })).toBe(true);
+    // Each distinct key is loaded once.
+    expect(asked).toEqual([`${first.slice(0, 4)}@44100`, `${second.slice(0, 4)}@44100`]);
     const configs = web.played[0]?.program ?? [];
-    expect(configs).toHaveLength(3);
+    expect(configs).toHaveLength(4);
     const expected = async (key: string) => Array.from(own.clickClip(core, await own.loadClick(key), 44100));
     expect(Array.from(configs[0]?.clip ?? [])).toEqual(await expected(keys[0] as string));
     expect(configs[1]?.clip).toBeUndefined();
     expect(Array.from(configs[2]?.clip ?? [])).toEqual(await expected(keys[1] as string));
+    expect(configs[3]?.clip).toBe(configs[0]?.clip);
   });
 
   test("a pattern with its own click sounds it, where without the clip it is silent", async () => {
