@@ -142,6 +142,10 @@ test("one core instance serves analyses and stretches one after another", () => 
   expect(() => analyseTrack(core, new Float32Array(1000), 48000)).toThrow("silence");
   expect(() => analyseTrack(core, new Float32Array(1000).fill(0.5), 7999)).toThrow("audio");
   expect(() => stretchTrack(core, b.channels, b.rate, 3)).toThrow("length");
+  // Rooms whose sizes would wrap the module's 32-bit arithmetic are refused, not made small.
+  expect(core.track_room(2, 2 ** 30, 10_000_000, 48000)).toBe(0);
+  expect(core.track_room(2, 2 ** 31 - 1, 0, 48000)).toBe(0);
+  expect(core.click_room(2 ** 31 - 1)).toBe(0);
 });
 
 test("a click file gives the native text and key, and its text decodes", async () => {

@@ -82,7 +82,8 @@ double track_values[3 + analysis::kTrackPeaks];
 // Room for a click file of `bytes` bytes, or for bytes / 4 float samples; 0 when refused.
 EXPORT(click_room) int32_t click_room(int32_t bytes) {
   click_room_bytes = 0;
-  if (bytes <= 0 || static_cast<size_t>(bytes) > 4 * analysis::kClickFileMaxBytes) return 0;
+  // A decoded sound may be long; the room holds the bytes and, after them, a sample per byte.
+  if (bytes <= 0 || 5 * uint64_t{static_cast<uint32_t>(bytes)} + 16 > 0xF0000000u) return 0;
   const size_t size = static_cast<size_t>(bytes);
   // The file and its mono samples (never more samples than bytes).
   std::byte* base = click_room_memory.at_least(aligned(size) + 4 * size);
@@ -148,11 +149,14 @@ EXPORT(track_room) int32_t track_room(int32_t channels, int32_t length, int32_t 
   const auto l = static_cast<size_t>(length);
   const auto f = static_cast<size_t>(frames);
   const size_t window = frames > 0 ? analysis::stretch_window(hz) : 0;
+  // In 64 bits first: the 32-bit sizes of the module would wrap for a long enough track.
+  const uint64_t wanted = 4 * uint64_t{c} * l + 4 * uint64_t{c} * f + 8 * uint64_t{window} +
+                          sizeof(analysis::TrackScratch) + 64;
+  if (window > analysis::kStretchLongest || wanted > 0xF0000000u) return 0;
   const size_t input_bytes = aligned(4 * c * l);
   const size_t output_bytes = aligned(4 * c * f);
   const size_t window_bytes = aligned(8 * window);
   const size_t total = input_bytes + output_bytes + window_bytes + sizeof(analysis::TrackScratch);
-  if (l > SIZE_MAX / 16 || total > 0xF0000000u) return 0;
   std::byte* base = track.room.at_least(total);
   if (!base) return 0;
   track.channels = c;
