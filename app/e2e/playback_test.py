@@ -1,11 +1,15 @@
 """The interface's audio controller in the real desktop application: a start in the page plays
-through the native player into the default (null) sink, and its beats carry the native clock.
+through the native player into the default (null) sink, and its beats carry the native clock; a
+pattern on the user's own click plays it through the web host.
 
 Run by scripts/test as:
   scripts/with-audio-server xvfb-run -a python3 app/e2e/playback_test.py build/release/bin/veltano
 """
+import base64
+import math
 import os
 import shutil
+import struct
 import sys
 import tempfile
 import time
@@ -99,6 +103,32 @@ class PagePlayback(unittest.TestCase):
         self.assertEqual(songs[0]["song"], 1, "the worklet moved on to the second song")
         self.assertEqual(songs[0]["result"]["bars"], 1, "with the practice result of the one-bar song it left")
         self.assertAlmostEqual(steps[4]["at"] - steps[0]["at"], 2.0, places=9)
+
+    def test_a_pattern_on_its_own_click_sounds_it_and_is_silent_without_it(self):
+        # An own click text: 2400 16-bit samples of a decaying 1 kHz tone at 48 kHz.
+        samples = [round(29490 * math.exp(-i / 300) * math.sin(2 * math.pi * 1000 * i / 48000)) for i in range(2400)]
+        text = base64.b64encode(struct.pack(f"<{len(samples)}h", *samples)).decode()
+        self.driver.execute(f"window.ownKey = null; window.studio.storeClick('{text}').then((key) => window.ownKey = key);"
+                            " return true;")
+        key = self.wait_until(lambda: self.driver.execute("return window.ownKey;"), "the click stored")
+        own = "{{sampleKey: '{}', tracks: [{{steps: [2, 1, 1, 1], sound: 50, gain: 1}}]}}"
+        try:
+            self.assertEqual(self.press_start(own.format(key)), True)
+            self.assertEqual(self.driver.execute("return window.studio.label();"), "", "the web host plays it")
+            self.wait_until(lambda: self.beats(), "the first beat")
+            peak, _ = null_sink_peak(1.0)
+            self.assertGreater(peak, 0.05, "the own click reaches the default output")
+        finally:
+            self.driver.execute("window.studio.stop();")
+        self.wait_until(lambda: null_sink_peak(0.6)[0] < 1e-4, "silence after the stop")
+        # A key whose click is not stored: the run goes on, its own-click track silent.
+        try:
+            self.assertEqual(self.press_start(own.format("0" * 64)), True)
+            self.wait_until(lambda: self.beats(), "the first beat without the click")
+            silent, _ = null_sink_peak(1.0)
+            self.assertLess(silent, 1e-4, "nothing but the missing click was to sound")
+        finally:
+            self.driver.execute("window.studio.stop();")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -12,6 +13,10 @@
 #include "analysis/attacks.h"
 #include "analysis/motion_tracker.h"
 #include "motion_scene.h"
+#include "analysis/click_file.h"
+#include "analysis/click_text.h"
+#include "analysis/track_analysis.h"
+#include "analysis/track_stretch.h"
 #include "rendered_stream.h"
 #include "signals.h"
 #include "song_packet.h"
@@ -134,6 +139,52 @@ TEST(Allocation, MotionTrackingAllocatesOnlyForANewSize) {
   }
   EXPECT_EQ(allocations.load() - before, 0u);
   EXPECT_GT(strokes, 8u) << "the frames hold strokes";
+}
+
+TEST(Allocation, ClickAndTrackWorkAllocatesNothing) {
+  // A 16-bit mono WAV of a decaying tone, 0.1 s at 44.1 kHz.
+  std::vector<uint8_t> file = {'R', 'I', 'F',  'F',  0,   0,   0,    0,    'W', 'A', 'V',
+                               'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
+                               1,   0,   0x44, 0xAC, 0,   0,   0x88, 0x58, 1,   0,   2,
+                               0,   16,  0,    'd',  'a', 't', 'a',  0,    0,   0,   0};
+  for (int i = 0; i < 4410; ++i) {
+    const auto v = static_cast<int16_t>(20000 * std::exp(-i / 400.0) * std::sin(i * 0.2));
+    file.push_back(static_cast<uint8_t>(v & 0xFF));
+    file.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  const auto put = [&file](size_t at, uint32_t v) {
+    for (int b = 0; b < 4; ++b) file[at + b] = static_cast<uint8_t>(v >> (8 * b));
+  };
+  put(4, static_cast<uint32_t>(file.size() - 8));
+  put(40, static_cast<uint32_t>(file.size() - 44));
+  std::vector<float> mono(file.size());
+  std::vector<char> text(analysis::kClickTextMax);
+  std::vector<float> clip(analysis::kClickSamples);
+
+  const testing::Signal track = [] {
+    testing::Signal s(22050, 12);
+    for (double t = 0.2; t < 11.5; t += 0.5) s.noise(t, 0.5, 30, 0.1);
+    return s;
+  }();
+  const auto scratch = std::make_unique<analysis::TrackScratch>();
+  std::vector<float> left(30000), right(30000);
+  const std::span<const float> in[2] = {std::span(track.samples).first(24000),
+                                        std::span(track.samples).subspan(24000, 24000)};
+  const std::span<float> out[2] = {left, right};
+  std::vector<double> window(analysis::stretch_window(22050));
+
+  const size_t before = allocations.load();
+  const auto read = analysis::parseClickFile(file, mono);
+  ASSERT_TRUE(read);
+  const auto length =
+      analysis::encodeClick(std::span<const float>(mono.data(), read->frames), read->rate, text);
+  ASSERT_TRUE(length);
+  ASSERT_TRUE(analysis::decodeClick(std::string_view(text.data(), *length), 96000, clip));
+  const auto analysed = analysis::analyseTrack(track.samples, track.rate, *scratch);
+  ASSERT_TRUE(analysed.bpm);
+  ASSERT_TRUE(analysis::stretchTrack(in, track.rate, 30000, out, window));
+  analysis::fadeTrackEnds(left, track.rate);
+  EXPECT_EQ(allocations.load(), before);
 }
 
 }  // namespace

@@ -32,6 +32,14 @@ TEST(PortableMath, AgreesWithTheCLibrary) {
   }
   EXPECT_EQ(cos_pi_512(256), 0);
   EXPECT_EQ(cos_pi_512(384), -cos_pi_512(128));
+  for (double theta = 0; theta <= std::numbers::pi; theta += 0.00173) {
+    EXPECT_LE(std::fabs(cos_to_pi(theta) - std::cos(static_cast<long double>(theta))), 2.3e-16L)
+        << theta;
+  }
+  EXPECT_EQ(cos_to_pi(0), 1);
+  for (int y = 1; y <= 8; ++y)
+    EXPECT_LE(ulps(power_at_least_one(y, 0.83), std::pow(y, 0.83)), 4) << y;
+  EXPECT_EQ(power_at_least_one(1, 0.83), 1);
 }
 
 }  // namespace

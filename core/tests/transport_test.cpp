@@ -360,5 +360,25 @@ TEST(Transport, VoiceLimitStopsNewClicksOnly) {
   EXPECT_EQ(transport.frames, 64u);
 }
 
+TEST(Transport, TheOwnClickIsItsOwnAccent) {
+  // Slot 50 is the bank's last: an accent two variants up would read past its end.
+  std::vector<float> bank(testing::native_samples().begin(), testing::native_samples().end());
+  for (size_t i = 0; i < kSlotSamples; ++i) bank[50 * kSlotSamples + i] = i < 4 ? 0.5f : 0.0f;
+  Transport transport;
+  PatternBlock pattern;
+  pattern.steps[0] = {2, 1, 1, 1};
+  pattern.sounds[0] = 50;
+  transport.source = pattern;
+  transport.reload = true;
+  std::vector<float> out(30000);
+  transport.render(out.data(), out.size(), bank.data());
+  const float accent = static_cast<float>(kAccent * 0.5),
+              normal = static_cast<float>(kNormal * 0.5);
+  for (const auto& [frame, level] : {std::pair{0, accent}, std::pair{24000, normal}}) {
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(out[frame + i], level / (1 + level)) << frame + i;
+    EXPECT_EQ(out[frame + 4], 0.0f);
+  }
+}
+
 }  // namespace
 }  // namespace veltano

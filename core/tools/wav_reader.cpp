@@ -43,7 +43,7 @@ void skip(std::istream& in, uint64_t count) {
   }
 }
 
-WavFormat parse_format(const std::vector<unsigned char>& chunk) {
+WavFormat parse_format(const std::vector<unsigned char>& chunk, WavRates rates) {
   if (chunk.size() < 16) malformed("the fmt chunk is too short");
   uint16_t tag = little16(&chunk[0]);
   WavFormat format;
@@ -65,7 +65,11 @@ WavFormat parse_format(const std::vector<unsigned char>& chunk) {
   }
   if (format.channels == 0) malformed("the file has no channels");
   if (block_align != format.channels * (format.bits / 8)) malformed("wrong block alignment");
-  if (!supported_rate(format.rate)) {
+  if (rates == WavRates::kAny) {
+    if (format.rate < 8000 || format.rate > 192000) {
+      malformed("unsupported rate " + std::to_string(format.rate) + " (8000 to 192000)");
+    }
+  } else if (!supported_rate(format.rate)) {
     malformed("unsupported rate " + std::to_string(format.rate) +
               " (44100, 48000, 88200, 96000, 176400 or 192000)");
   }
@@ -103,7 +107,7 @@ bool supported_rate(uint32_t rate) {
   return false;
 }
 
-WavReader::WavReader(std::istream& in) : in_(in) {
+WavReader::WavReader(std::istream& in, WavRates rates) : in_(in) {
   std::array<unsigned char, 12> riff;
   read_exactly(in_, riff.data(), riff.size(), "the RIFF header");
   if (std::memcmp(riff.data(), "RIFF", 4) != 0 || std::memcmp(&riff[8], "WAVE", 4) != 0) {
@@ -132,7 +136,7 @@ WavReader::WavReader(std::istream& in) : in_(in) {
       std::vector<unsigned char> chunk(padded);
       read_exactly(in_, chunk.data(), chunk.size(), "the fmt chunk");
       chunk.resize(size);
-      format_ = parse_format(chunk);
+      format_ = parse_format(chunk, rates);
       have_format = true;
     } else {
       skip(in_, padded);
@@ -140,13 +144,20 @@ WavReader::WavReader(std::istream& in) : in_(in) {
   }
 }
 
-size_t WavReader::read(std::span<float> mono) {
-  const size_t frames = static_cast<size_t>(std::min<uint64_t>(mono.size(), left_));
+size_t WavReader::fill(size_t wanted) {
+  const size_t frames = static_cast<size_t>(std::min<uint64_t>(wanted, left_));
   if (frames == 0) return 0;
-  const size_t sample_bytes = format_.bits / 8u;
-  const size_t frame_bytes = format_.channels * sample_bytes;
+  const size_t frame_bytes = format_.channels * (format_.bits / 8u);
   bytes_.resize(frames * frame_bytes);
   read_exactly(in_, bytes_.data(), bytes_.size(), "the data chunk");
+  left_ -= frames;
+  return frames;
+}
+
+size_t WavReader::read(std::span<float> mono) {
+  const size_t frames = fill(mono.size());
+  const size_t sample_bytes = format_.bits / 8u;
+  const size_t frame_bytes = format_.channels * sample_bytes;
   for (size_t f = 0; f < frames; ++f) {
     double sum = 0;
     for (size_t c = 0; c < format_.channels; ++c) {
@@ -156,7 +167,17 @@ size_t WavReader::read(std::span<float> mono) {
     }
     mono[f] = static_cast<float>(sum / format_.channels);
   }
-  left_ -= frames;
+  return frames;
+}
+
+size_t WavReader::read_channels(std::span<float> interleaved) {
+  const size_t frames = fill(interleaved.size() / format_.channels);
+  const size_t sample_bytes = format_.bits / 8u;
+  for (size_t i = 0; i < frames * format_.channels; ++i) {
+    const double value = sample_at(&bytes_[i * sample_bytes], format_);
+    if (!std::isfinite(value)) malformed("a sample is not a finite number");
+    interleaved[i] = static_cast<float>(value);
+  }
   return frames;
 }
 

@@ -17,11 +17,15 @@ struct WavFormat {
   uint64_t frames = 0;
 };
 
+// Which rates a reader takes: the listening analysis's device rates, or any whole rate from
+// 8000 to 192000 (backing tracks).
+enum class WavRates { kListening, kAny };
+
 class WavReader {
  public:
   // Reads the header up to the data chunk. Throws std::invalid_argument with a one-line reason
   // when the file is not a WAV file this reader takes.
-  explicit WavReader(std::istream& in);
+  explicit WavReader(std::istream& in, WavRates rates = WavRates::kListening);
 
   const WavFormat& format() const { return format_; }
 
@@ -29,11 +33,18 @@ class WavReader {
   // Throws std::invalid_argument when the data stops short or a sample is not a finite number.
   size_t read(std::span<float> mono);
 
+  // The next frames with their channels kept, interleaved, into `frames` (a whole number of
+  // frames); returns how many frames. Throws as `read` does.
+  size_t read_channels(std::span<float> frames);
+
  private:
   std::istream& in_;
   WavFormat format_;
   uint64_t left_ = 0;
   std::vector<unsigned char> bytes_;
+
+  // Reads up to `wanted` frames' bytes; returns how many frames.
+  size_t fill(size_t wanted);
 };
 
 // The device rates the listening analysis supports.

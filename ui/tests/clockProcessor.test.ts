@@ -96,6 +96,43 @@ test("a stop silences the click and ends the run's messages", () => {
   expect(messages.length).toBe(count);
 });
 
+test("a run without a clip is silent on slot 50, whatever an earlier run or song played there", () => {
+  const own = { ...defaultPattern(), sampleKey: "a".repeat(64), tracks: [{ steps: [2, 1, 1, 1], sound: 50, gain: 1 }] };
+  const clip = new Float32Array(8192).fill(0.5, 0, 64);
+  const { clock, block, play } = clockWith({ ...single(own), clip });
+  play(0);
+  expect(block[0]).not.toBe(0);
+  clock.handle({ stop: true });
+  clock.handle({ ...single(own), run: 2, start: 1 });
+  const heard = (from: number, blocks: number) => {
+    let loudest = 0;
+    for (let k = from; k < from + blocks; k += 1) {
+      play(k * 128);
+      loudest = Math.max(loudest, ...Array.from(block, Math.abs));
+    }
+    return loudest;
+  };
+  expect(heard(375, 400)).toBe(0);
+  // In a setlist, a song whose clip could not be loaded does not sound the song before it.
+  const songs: SongConfig[] = [
+    { ...packSong({ ...own, end: 1 }), level: 1, clip },
+    { ...packSong({ ...own, end: 1 }), level: 1 },
+  ];
+  const setlist = clockWith({ ...(songs[0] as SongConfig), run: 1, start: 0, program: songs });
+  let first = 0;
+  for (let k = 0; k < 8; k += 1) {
+    setlist.play(k * 128);
+    first = Math.max(first, ...Array.from(setlist.block, Math.abs));
+  }
+  expect(first).toBeGreaterThan(0);
+  let second = 0;
+  for (let k = 8; k < 1500; k += 1) {
+    setlist.play(k * 128);
+    if (k * 128 >= 96000) second = Math.max(second, ...Array.from(setlist.block, Math.abs));
+  }
+  expect(second).toBe(0);
+});
+
 test("the input: the level every 16384 frames with its noise floor, and the full ring in pitch mode", () => {
   const messages: (number[] | Float32Array)[] = [];
   const clock = new ClockProcessor(newCore(), rate, bank, (message) =>

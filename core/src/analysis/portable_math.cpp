@@ -98,4 +98,14 @@ double cos_pi_512(int i) {
   return cos_small(i * (kPi / 512));
 }
 
+double cos_to_pi(double theta) {
+  if (theta > 3 * kPi / 4) return -cos_small(kPi - theta);
+  if (theta > kPi / 4) return sin_small(kPi / 2 - theta);
+  return cos_small(theta);
+}
+
+double power_at_least_one(double x, double y) {
+  return 1 / exp_not_positive(-y * log_at_least_one(x));
+}
+
 }  // namespace veltano::analysis

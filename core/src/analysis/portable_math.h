@@ -15,4 +15,10 @@ double exp_not_positive(double x);
 // symmetric.
 double cos_pi_512(int i);
 
+// cos θ for 0 ≤ θ ≤ π.
+double cos_to_pi(double theta);
+
+// x^y for x ≥ 1 and y ≥ 0 small enough that the result is finite.
+double power_at_least_one(double x, double y);
+
 }  // namespace veltano::analysis

@@ -19,8 +19,10 @@ constexpr double kCountInDownbeatGain = 0.88;
 constexpr double kCountInGain = 0.5;
 constexpr double kPolyGain = 0.48;
 
-// The accent sound is two variants up within the family: I becomes III, IV becomes I.
+// The accent sound is two variants up within the family: I becomes III, IV becomes I. The own
+// click (the last slot) has no family and accents as itself; the formula would read past the bank.
 uint64_t accent_variant(uint64_t sound) {
+  if (sound >= kBuiltInSounds) return sound;
   return 5 * (sound / 5) + (sound + 2) % 5;
 }
 

@@ -1,7 +1,9 @@
 // The audio controller in a page without the desktop bridge: every run plays on the web host. Its
 // news is graded by a practice session, as in the application.
+import { loadEngine } from "../../src/audio/engineLoader";
 import { Studio } from "../../src/audio/studio";
 import { WebHost } from "../../src/audio/webHost";
+import { ownClickService, storeClick } from "../../src/files/ownClicks";
 import { defaultPattern, type Pattern } from "../../src/model/pattern";
 import { PracticeSession, type SessionUpdate } from "../../src/session/practiceSession";
 
@@ -10,6 +12,7 @@ const updates: SessionUpdate[] = [];
 const studio: Studio = new Studio({
   updates: (update) => session.take(update),
   web: new WebHost({ createContext: () => (context = new AudioContext({ latencyHint: "interactive" })) }),
+  services: { ownClick: ownClickService(async () => (await loadEngine()).module) },
 });
 const session = new PracticeSession(studio, (update) => updates.push(update));
 
@@ -41,6 +44,8 @@ const harness = {
   /** The audio path's label while a native run plays. */
   label: () => studio.native?.name ?? "",
   contextState: () => context?.state ?? "none",
+  /** Keeps an own click text in the page's score database; resolves to its key. */
+  storeClick: (text: string) => storeClick(text),
 };
 
 // A press is a user gesture: some web views let an audio context run only after one.

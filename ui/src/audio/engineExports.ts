@@ -1,7 +1,9 @@
 // The web engine module's exports (core.wasm), shared by the audio thread and the interface thread.
 import type { SongSections } from "../model/packet";
+import type { ClickExports } from "./clickCore";
+import type { TrackExports } from "./trackCore";
 
-export interface CoreExports {
+export interface CoreExports extends ClickExports, TrackExports {
   readonly memory: WebAssembly.Memory;
   reset(rate: number): void;
   pattern(

@@ -298,7 +298,7 @@ export class Studio {
   private async startWeb(v: number, p: Pattern, program: readonly Pattern[] | null, options: StartOptions) {
     await this.prepareWeb();
     const songs = program ?? [p];
-    const clips = await Promise.all(songs.map((song) => this.clipOf(song)));
+    const clips = await this.clipsOf(songs);
     if (this.opening !== v) return false;
     const backing = options.backing ?? null;
     this.startTime = this.web.currentTime + (options.offset ?? 0);
@@ -337,10 +337,22 @@ export class Studio {
     this.notify({ type: "run", pattern: p, program, echo });
   }
 
-  private async clipOf(song: Pattern): Promise<Float32Array | undefined> {
-    const key = song.sampleKey;
-    if (!key || !this.services.ownClick) return undefined;
-    return (await this.services.ownClick(key)) ?? undefined;
+  /** The own click of every song that has one, each distinct key loaded once, at the context's rate. */
+  private clipsOf(songs: readonly Pattern[]): Promise<(Float32Array | undefined)[]> {
+    const ownClick = this.services.ownClick;
+    const loads = new Map<string, Promise<Float32Array | undefined>>();
+    return Promise.all(
+      songs.map((song) => {
+        const key = song.sampleKey;
+        if (!key || !ownClick) return undefined;
+        let load = loads.get(key);
+        if (!load) {
+          load = ownClick(key, this.web.rate).then((clip) => clip ?? undefined);
+          loads.set(key, load);
+        }
+        return load;
+      }),
+    );
   }
 
   private nativeEvents(packet: FeedPacket): void {

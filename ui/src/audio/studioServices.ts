@@ -1,6 +1,5 @@
 // The one seam where the practice side plugs into the audio controller: the MIDI clock output and
-// the user's own clicks. The application plugs in neither yet; without them, playback runs on the
-// built-in click alone.
+// the user's own clicks. Without them, playback runs on the built-in click alone.
 import type { Pattern } from "../model/pattern";
 import type { Beat } from "./beat";
 
@@ -18,6 +17,6 @@ export interface MidiOutput {
 
 export interface StudioServices {
   readonly midi?: MidiOutput | null;
-  /** The user's own click (8192 samples at 48 kHz) stored under a key. */
-  readonly ownClick?: (key: string) => Promise<Float32Array | null>;
+  /** The user's own click stored under a key, as 8192 samples at `rate` (zero after the sound). */
+  readonly ownClick?: (key: string, rate: number) => Promise<Float32Array | null>;
 }

@@ -23,6 +23,8 @@ export interface WebPlayback {
   /** Creates or resumes the context; fails with "audio engine unavailable". */
   ready(onMessage: (message: Float64Array | Float32Array) => void, onFault: () => void): Promise<void>;
   readonly currentTime: number;
+  /** The context's sample rate, 0 before `ready`. */
+  readonly rate: number;
   /** Fetches the engine module ahead of the first start; a failure shows at that start. */
   preload(): void;
   /** Starts a run: sets both gains at once and posts the start (transferring `transfer`). */
@@ -69,6 +71,10 @@ export class WebHost implements WebPlayback {
 
   get currentTime(): number {
     return this.graph?.context.currentTime ?? 0;
+  }
+
+  get rate(): number {
+    return this.graph?.context.sampleRate ?? 0;
   }
 
   preload(): void {

@@ -79,7 +79,7 @@ export function packSong(pattern: Pattern): SongSections {
 }
 
 /** A song that plays the user's own sample cannot go to the native player. */
-function playsOwnClick(pattern: Pattern): boolean {
+export function playsOwnClick(pattern: Pattern): boolean {
   return pattern.tracks.some((track) => packedSound(track, pattern) === ownClickSound);
 }
 

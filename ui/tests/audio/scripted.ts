@@ -43,6 +43,7 @@ export class RecordingWeb implements WebPlayback {
   readonly played: ClockMessage[] = [];
   readonly posted: ClockMessage[] = [];
   currentTime = 10;
+  rate = 48000;
   preloaded = 0;
   preload(): void {
     this.preloaded += 1;

@@ -6,6 +6,8 @@ import { writeBackup } from "../../files/backupWrite";
 import { maxExchangeFileBytes } from "../../files/fileLimits";
 import { readPatternFile, writePatternFile } from "../../files/patternFile";
 import { exportMidi, exportWav } from "../../files/patternExport";
+import { ownClip } from "../../files/ownClicks";
+import { playsOwnClick } from "../../model/packet";
 import { action } from "../action";
 
 /** Shown when a restore has merged everything. */
@@ -17,7 +19,10 @@ export const exportClick = action({
   perform: async (app, format, bars) => {
     const pattern = app.state().patterns.pattern;
     if (format === "midi") return app.effects.saveDocument("click.mid", new Blob([exportMidi(pattern, bars)], { type: "audio/midi" }));
-    const wav = await exportWav(pattern, bars, null, { module: await app.effects.engine() });
+    const module = await app.effects.engine();
+    // An own click that cannot be loaded fails the export rather than leaving its track silent.
+    const ownClick = pattern.sampleKey && playsOwnClick(pattern) ? await ownClip(module, pattern.sampleKey, 48000) : null;
+    const wav = await exportWav(pattern, bars, null, { module, ownClick });
     return app.effects.saveDocument("click.wav", new Blob([wav], { type: "audio/wav" }));
   },
 });

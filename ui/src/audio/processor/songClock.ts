@@ -38,13 +38,13 @@ export class SongClock {
     this.enabled = true;
     this.program = program;
     this.song = 0;
-    this.configure(first);
+    this.configure(first, true);
     this.configured(0);
   }
 
   /** A live change of the running song, applied at its next step. */
   change(song: SongConfig): void {
-    if (this.enabled) this.configure(song);
+    if (this.enabled) this.configure(song, false);
   }
 
   /** Switches a playing setlist to song `index` now, from its beginning. */
@@ -100,8 +100,10 @@ export class SongClock {
     return -1;
   }
 
-  private configure(song: SongConfig): void {
+  /** `starting`: the song begins now, so slot 50 holds its clip or nothing (never an earlier song's). */
+  private configure(song: SongConfig, starting: boolean): void {
     if (song.clip) this.loadOwnClick(song.clip);
+    else if (starting) this.bank.fill(0, ownClickAt, ownClickAt + slotSamples);
     loadSong(this.core, song);
     // The engine multiplies in single precision; so does this.
     this.level = Math.fround(song.level ?? 1);
@@ -113,7 +115,7 @@ export class SongClock {
     this.song = index;
     if (continuing) this.core.advance_song();
     else this.core.reset(this.rate);
-    this.configure(song);
+    this.configure(song, true);
     this.configured(index);
     this.reports.send(eventKind.song, frame, index, 0, 0, 0);
   }
