@@ -179,17 +179,18 @@ TEST_F(MidiOverJack, APortThatGoesAwayClosesTheSession) {
 // The port itself: when its handler cannot keep up, what its queue cannot hold is told as an empty
 // message, after the messages it did hold, in order.
 TEST_F(MidiOverJack, AnInputThatCannotKeepUpTellsOfWhatWasLost) {
+  // Declared so that on any way out the handler is let go, then the port closed, then the rest.
+  std::mutex held;
+  std::mutex got_mutex;
+  std::vector<std::vector<std::uint8_t>> got;
   std::unique_ptr<platform::MidiInputPort> port;
   try {
     port = platform::open_jack_input("veltano-lossy", peer->output_name());
   } catch (const platform::MidiPortError& error) {
     FAIL() << error.what();
   }
-  ASSERT_TRUE(peer->wait_connected(true, false, 5s));
-  std::mutex held;
   std::unique_lock hold(held);
-  std::mutex got_mutex;
-  std::vector<std::vector<std::uint8_t>> got;
+  ASSERT_TRUE(peer->wait_connected(true, false, 5s));
   port->listen([&](std::span<const std::uint8_t> bytes, double) {
     {
       std::lock_guard lock(got_mutex);
