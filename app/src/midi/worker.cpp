@@ -217,6 +217,8 @@ std::optional<Session> Worker::build(const Port* source, const Port* target, Eve
       session.origin = Clock::now();
       session.input->listen([submit = submit_, id = session.id, changed](std::span<const std::uint8_t> bytes,
                                                                           double milliseconds) {
+        // Messages lost before they reached here count as a failed queuing.
+        if (bytes.empty()) return changed->store(true);
         const auto word = pack(bytes);
         if (!word) return;
         if (!submit(InputJob{.time = milliseconds, .session = id, .word = *word})) changed->store(true);

@@ -28,6 +28,8 @@ struct MidiDevice {
 
 // Runs on a system thread for every message: its bytes and the milliseconds since the port was
 // opened, taken on a monotonic clock when the message arrived. It must only decode and queue.
+// Each is one whole message, read from the port's bytes by midi::MessageReader; an empty one
+// says that messages were lost on the way, the port's own queue being full.
 using MidiMessageHandler = std::function<void(std::span<const std::uint8_t> bytes, double milliseconds)>;
 
 // An open input port; destroying it closes the port. The handler stops being called before
@@ -67,7 +69,8 @@ class MidiPorts {
                                                  std::function<void()> removed) = 0;
 };
 
-// RtMidi over every API it was built with that works here (ALSA sequencer, JACK).
+// Every API RtMidi was built with that works here (ALSA sequencer, JACK); JACK input is read with
+// libjack itself.
 std::unique_ptr<MidiPorts> rtmidi_ports();
 
 }  // namespace veltano::platform

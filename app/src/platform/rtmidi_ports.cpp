@@ -1,6 +1,7 @@
 // MIDI ports over RtMidi, on every API it was built with that opens here (the ALSA sequencer needs
 // a kernel with one; JACK needs a running server). A device is one port of one API: its identifier
-// is the API's name and the port's name, its display name the port's name.
+// is the API's name and the port's name, its display name the port's name. JACK input does not go
+// through RtMidi, whose reading there swallows everything after a SysEx without F7.
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <mutex>
 #include <optional>
 
+#include "midi/message_reader.h"
+#include "platform/jack_midi_input.h"
 #include "platform/midi_ports.h"
 
 namespace veltano::platform {
@@ -102,18 +105,22 @@ class RtInput final : public MidiInputPort {
   }
 
  private:
-  // RtMidi's thread (ALSA) or JACK's process thread: decoding and queuing only.
+  // RtMidi's thread (ALSA): decoding and queuing only.
   static void arrived(double, std::vector<unsigned char>* message, void* self) {
     auto& input = *static_cast<RtInput*>(self);
     const double milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - input.opened_).count();
     std::lock_guard lock(input.mutex_);
-    if (input.handler_ && message) input.handler_(*message, milliseconds);
+    if (!message) return;
+    input.reader_.read(*message, [&](std::span<const std::uint8_t> whole) {
+      if (input.handler_) input.handler_(whole, milliseconds);
+    });
   }
 
   RtMidiIn midi_;
   Clock::time_point opened_;
   std::mutex mutex_;  // held while the handler runs, so unlisten waits for it
   MidiMessageHandler handler_;
+  midi::MessageReader reader_;  // RtMidi's thread's
 };
 
 class RtOutput final : public MidiOutputPort {
@@ -179,8 +186,10 @@ class RtPorts final : public MidiPorts {
   }
 
   std::unique_ptr<MidiInputPort> open_input(const std::string& identifier) override {
+    const Address address = address_of(identifier);
+    if (address.api == RtMidi::UNIX_JACK) return open_jack_input(kClientName, address.port);
     try {
-      return std::make_unique<RtInput>(address_of(identifier));
+      return std::make_unique<RtInput>(address);
     } catch (const RtMidiError& error) {
       throw MidiPortError(error.getMessage());
     }

@@ -285,6 +285,20 @@ TEST_F(MidiService, AnUndeliverableEventClosesTheSession) {
   EXPECT_FALSE(ask({{"action", "time"}, {"id", id}}));
 }
 
+// A port whose own queue overflowed says so with an empty message: as a failed queuing, the
+// session ends after the messages that did arrive.
+TEST_F(MidiService, MessagesLostByThePortCloseTheSession) {
+  const std::uint32_t id = open(true, false, log.events());
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(script->arrive("in-a", {0x90, 1, 1}, 1));
+  ASSERT_TRUE(script->arrive("in-a", {}, 0));
+  ASSERT_TRUE(log.wait_closed());
+  const auto events = log.all();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["word"], 0x900101);
+  EXPECT_EQ(events[1], json({{"id", id}, {"closed", true}, {"elapsed", 0}, {"word", 0}}));
+}
+
 TEST_F(MidiService, AFullQueueFailsAndDropsTheSession) {
   const std::uint32_t id = open(true, true, log.events());
   ASSERT_NE(id, 0u);
