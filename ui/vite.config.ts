@@ -71,12 +71,18 @@ const woff2Only = {
   },
 };
 
+// The page's security policy loads fonts from its own origin only, so a small face inlined as a
+// data: URL would be refused and its characters (♭ and ♯ among them) drawn in another face.
+function keepFontsAsFiles(file: string): boolean | undefined {
+  return /\.(woff2?|ttf|otf)$/i.test(file) ? false : undefined;
+}
+
 // Relative asset paths: the desktop host serves the build from its own scheme, not a web root.
 export const viteConfig = defineConfig({
   base: "./",
   plugins: [preact(), textTablesCheck(), ...audioAssets(), firstScreenFacePreloads()],
   css: { postcss: { plugins: [woff2Only] } },
-  build: { outDir: "dist", emptyOutDir: true, target: "es2022" },
+  build: { outDir: "dist", emptyOutDir: true, target: "es2022", assetsInlineLimit: keepFontsAsFiles },
 });
 
 // Vite reads the config from the module's default export.

@@ -394,6 +394,75 @@ class DesktopApp(unittest.TestCase):
             self.click('.dialog-head button')
         self.assertEqual(self.wait_for("return document.querySelector('.settings') === null;", True), True)
 
+    def test_support_without_a_mail_program_says_so_where_the_user_looks(self):
+        handler = subprocess.run(["gio", "mime", "x-scheme-handler/mailto"], capture_output=True, text=True).stdout
+        if "No default applications" not in handler:
+            self.skipTest("this machine has a mail program: " + handler.strip())
+        self.wait_for("return document.querySelector('.start-stop') !== null;", True, seconds=10)
+        size = "return [innerWidth, innerHeight];"
+        # In the smallest window the buttons sit below the settings' first screen: the user scrolls to them.
+        self.driver.command("POST", "/window/rect", {"width": 375, "height": 550})
+        self.wait_for(size, [375, 550])
+        self.click('button[aria-label="Settings"]')
+        try:
+            self.wait_for("return document.querySelector('.settings-version')?.textContent ?? '';",
+                          "Veltano 0.14.4 · KESTU · Beta", seconds=10)
+            self.driver.execute("document.querySelector('.dialog').scrollTo(0, 1e6);")
+            self.assertGreater(self.driver.execute("return document.querySelector('.dialog').scrollTop;"), 0)
+            for name in ["Send feedback", "Support"]:
+                button = self.driver.execute(
+                    "return [...document.querySelectorAll('.settings-support button')].findIndex((b) => b.textContent === arguments[0]);", name)
+                self.click(f".settings-support button:nth-child({button + 1})")
+                shown = """
+                    const alert = document.querySelector('.dialog [role=alert]');
+                    if (!alert) return null;
+                    const box = alert.getBoundingClientRect();
+                    const view = document.querySelector('.dialog').getBoundingClientRect();
+                    const atPoint = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+                    return {text: alert.textContent, inView: box.top >= view.top && box.bottom <= view.bottom && box.height > 0,
+                            onTop: alert.contains(atPoint)};
+                """
+                self.assertEqual(self.wait_for(shown, {"text": "No e-mail program opened. Set one up on this computer and try again.",
+                                                       "inView": True, "onTop": True}),
+                                 {"text": "No e-mail program opened. Set one up on this computer and try again.",
+                                  "inView": True, "onTop": True}, name)
+                self.wait_for("return document.querySelector('.dialog [role=alert]') === null;", True, seconds=10)
+        finally:
+            self.click('.dialog-head button')
+            self.driver.command("POST", "/window/rect", {"width": 1160, "height": 820})
+            self.wait_for(size, [1160, 820])
+        self.assertEqual(self.wait_for("return document.querySelector('.settings') === null;", True), True)
+
+    def test_no_resource_is_refused_on_any_screen(self):
+        """The page's security policy refuses nothing the interface itself asks for: no line of the
+        application's log (where the page's console goes) says so after every tab, the tuner's ♭ and ♯
+        among them, the settings and the stage have been drawn."""
+        self.wait_for("return document.querySelector('.start-stop') !== null;", True, seconds=10)
+        drawn = "return document.fonts.status === 'loaded' && document.querySelector(arguments[0]) !== null;"
+        for tab, shown in [("Practice", ".practice"), ("Tuner", ".tuner"), ("History", ".history"), ("Metronome", ".start-stop")]:
+            self.click(f'.tab[aria-label="{tab}"]')
+            self.assertTrue(wait_for(self.driver, drawn.replace("arguments[0]", repr(shown)), True, seconds=15), tab)
+        self.click('button[aria-label="Settings"]')
+        self.assertTrue(wait_for(self.driver, drawn.replace("arguments[0]", "'.settings-version'"), True, seconds=15))
+        self.click('.dialog-head button')
+        self.click('button[aria-label="Stage"]')
+        self.assertTrue(wait_for(self.driver, drawn.replace("arguments[0]", "'.stage'"), True, seconds=15))
+        # The faces the tuner's signs asked for have loaded, so none of them fell back to another.
+        signs = self.driver.execute("""
+            const covers = (face, code) => face.unicodeRange.split(',').some((part) => {
+              const [from, to] = part.trim().slice(2).split('-').map((hex) => parseInt(hex, 16));
+              return code >= from && code <= (to ?? from);
+            });
+            return [...document.fonts].filter((face) => covers(face, 0x266d) && face.status !== 'unloaded').map((face) => face.status);
+        """)
+        self.click('button[aria-label="Pendulum"]')
+        self.app.log.flush()
+        with open(os.path.join(self.home, "app.log"), errors="replace") as log:
+            refused = [line.strip()[:160] for line in log if "Refused to" in line]
+        self.assertEqual(refused, [])
+        self.assertIn("loaded", signs)
+        self.assertNotIn("error", signs)
+
     def test_keys_f_and_m_switch_the_window_modes(self):
         size = "return [innerWidth, innerHeight];"
         view = "return document.querySelector('.app').dataset.view;"

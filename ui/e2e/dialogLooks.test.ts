@@ -136,3 +136,39 @@ test("the dialogs work from the keyboard: steps, meter, grouping with Enter, and
   expect(await page.evaluate(() => [window.app.settings.design?.model, window.app.screen.dialog])).toEqual([1, null]);
   await page.close();
 });
+
+// What makes a switch look like one: its box, its colour, and its place at the end of its line.
+function switchLook(page: Page, name: string) {
+  return page.evaluate((name) => {
+    const box = [...document.querySelectorAll<HTMLInputElement>(".dialog [role=switch]")].find((input) => input.closest("label")?.textContent?.trim() === name);
+    if (!box) return null;
+    const style = getComputedStyle(box);
+    const line = box.closest("label")!.getBoundingClientRect();
+    const own = box.getBoundingClientRect();
+    return {
+      size: [Math.round(own.width), Math.round(own.height)],
+      accent: style.accentColor,
+      atLineEnd: Math.abs(line.right - own.right) < 1,
+    };
+  }, name);
+}
+
+test("the calibration's keep switch looks like every switch of the settings, in both themes", async () => {
+  for (const theme of THEMES) {
+    const page = await openFrame(session, { theme, width: 375, height: 600 });
+    await page.evaluate(() => window.app.modal("settings"));
+    await page.waitForSelector(".dialog [role=switch]");
+    const settings = [await switchLook(page, "Using headphones"), await switchLook(page, "Haptics")];
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => window.app.screen.dialog === null);
+    await page.evaluate(() => window.app.modal("cal"));
+    await page.waitForSelector(".calibration [role=switch]");
+    await page.mouse.move(0, 0);
+    await settle(page, FACES);
+    await page.screenshot({ path: join(SHOTS, `calibration-375x600-${theme}.png`) });
+    const keep = await switchLook(page, "Keep the mic on for practice");
+    expect([theme, keep, ...settings]).toEqual([theme, settings[0], settings[0], settings[0]]);
+    expect(keep?.size[0]).toBeGreaterThanOrEqual(18);
+    await page.close();
+  }
+});

@@ -177,12 +177,12 @@ test("starting and stopping move no control, in every layout at both sizes (Layo
   expect(found).toEqual(found.map((entry) => ({ ...(entry as object), shift: 0, moved: [], shifted: [] })));
 }, 120_000);
 
-test("while running, every tab shows the tempo and a stop in the window, and the stop stops", async () => {
+test("while running, the tuner and history show the tempo and a floating stop in the window, and the stop stops", async () => {
   const page = await openFrame(session, { ...NARROW, textSize: LARGEST });
   const bpm = await page.evaluate(() => window.app.pattern.bpm);
-  for (const tab of ["practice", "tuner", "history"] as const) {
+  for (const tab of ["Tuner", "History"] as const) {
     await startAndWait(page);
-    await page.click(`.tab[aria-label='${tab === "practice" ? "Practice" : tab === "tuner" ? "Tuner" : "History"}']`);
+    await page.click(`.tab[aria-label='${tab}']`);
     const stop = page.locator(".floating-stop");
     await expect.poll(() => stop.textContent()).toBe(`${bpm} BPM · Stop`);
     const box = await stop.boundingBox();
@@ -192,6 +192,34 @@ test("while running, every tab shows the tempo and a stop in the window, and the
     await expect.poll(() => stop.count()).toBe(0);
     await page.evaluate(() => window.app.setTab("metro"));
   }
+  await page.close();
+});
+
+// The live line of a graded tap, as the metronome tab's pad shows it.
+const LIVE = /^(On time|Early|Late) · \+?-?\d+ ms$/;
+
+test.each([NARROW, WIDE])("a run on the Practice tab at %o: its own tempo, live timing and stop at the top, no floating stop", async (size) => {
+  const page = await openFrame(session, { ...size, textSize: size === NARROW ? LARGEST : 100 });
+  await page.evaluate(() => window.app.setTab("practice"));
+  const training = page.locator("section[aria-labelledby='training-title']");
+  await training.getByRole("button", { name: "Start practice" }).click();
+  await page.waitForFunction(() => window.app.screen.run && (window.app.screen.beat?.bar ?? -1) >= 0, undefined, { timeout: 10_000 });
+  const live = page.locator(".practice-live");
+  const bpm = await page.evaluate(() => window.app.shownTempo);
+  expect(await live.locator(".practice-live-figures strong").textContent()).toBe(`${bpm} BPM`);
+  expect(await page.locator(".floating-stop").count()).toBe(0);
+  const pad = live.locator(".practice-pad");
+  expect(await pad.textContent()).toBe("Tap the beat");
+  await pad.click();
+  await expect.poll(() => pad.textContent()).toMatch(LIVE);
+  // Scrolled to the cards below, the run's stop is still in the window.
+  await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+  const stop = live.getByRole("button", { name: "Stop" });
+  const box = await stop.boundingBox();
+  expect(box && box.y >= 0 && box.y + box.height <= size.height && box.x >= 0 && box.x + box.width <= size.width).toBe(true);
+  await stop.click();
+  await page.waitForFunction(() => !window.app.screen.run && !window.app.screen.starting);
+  await expect.poll(() => live.count()).toBe(0);
   await page.close();
 });
 

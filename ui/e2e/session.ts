@@ -44,8 +44,8 @@ function pulseRuntime(profile: string): Record<string, string> {
   return process.env["PULSE_RUNTIME_PATH"] || process.env["XDG_RUNTIME_DIR"] ? {} : { PULSE_RUNTIME_PATH: join(profile, "pulse") };
 }
 
-// A headless Chromium on a fresh profile; `close` also removes the profile.
-async function launchChromium(options: SessionOptions): Promise<{ context: BrowserContext; close(): Promise<void> }> {
+/** A headless Chromium on a fresh profile, for pages some other server serves; `close` also removes the profile. */
+export async function launchChromium(options: SessionOptions): Promise<{ context: BrowserContext; close(): Promise<void> }> {
   const profile = mkdtempSync(join(tmpdir(), "veltano-chromium-"));
   const args = [
     "--headless",

@@ -112,6 +112,45 @@ test("the settings dialog stores each choice as the whole record and shows the v
   await page.close();
 });
 
+test("the settings follow their order, the output path right after the switches, before calibration and backup", async () => {
+  const page = await session.context.newPage();
+  await page.goto(`${session.baseUrl}e2e/pages/dialogs.html`);
+  await page.waitForFunction(() => typeof window.mountDialog === "function");
+  await page.evaluate(() => {
+    localStorage.clear();
+    window.dialogOutputPath = "Test output · 48 kHz";
+    window.mountDialog("settings");
+  });
+  await page.getByText("Veltano 0.14.4 · KESTU · Beta").waitFor();
+  // Each section by what it shows, in the order of the dialog's elements.
+  const order = await page.evaluate(() => {
+    const withText = (selector: string, text: string) => [...document.querySelectorAll(selector)].find((element) => element.textContent?.trim().startsWith(text)) ?? null;
+    const marks: [string, Element | null][] = [
+      ["collection", document.querySelector(".settings-collection")],
+      ["language", document.querySelector("button[aria-haspopup=listbox]")],
+      ["layouts", document.querySelector(".settings-layouts")],
+      ["theme", withText("label", "Theme")],
+      ["text size", withText("label", "Text size")],
+      ["headphones", withText("label", "Using headphones")],
+      ["haptics", withText("label", "Haptics")],
+      ["output", withText("p", "Test output · 48 kHz")],
+      ["calibration", document.querySelector("[data-calibrate]")],
+      ["backup", withText("button", "Backup")],
+      ["feedback", withText("button", "Send feedback")],
+      ["version", document.querySelector(".settings-version")],
+    ];
+    const missing = marks.filter(([, element]) => element === null).map(([name]) => name);
+    const found = marks.filter((mark): mark is [string, Element] => mark[1] !== null);
+    found.sort(([, a], [, b]) => (a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1));
+    return { missing, order: found.map(([name]) => name) };
+  });
+  expect(order).toEqual({
+    missing: [],
+    order: ["collection", "language", "layouts", "theme", "text size", "headphones", "haptics", "output", "calibration", "backup", "feedback", "version"],
+  });
+  await page.close();
+});
+
 async function defaultPatternIn(): Promise<Record<string, unknown>> {
   const { defaultPattern } = await import("../src/model/pattern");
   return { ...defaultPattern() };

@@ -8,7 +8,7 @@ import { storedReviewRecord } from "./reviewRecord";
 import { storePackageBridge } from "./storePackageBridge";
 
 const session = fileSession("built");
-const ERROR = "Could not complete that action. Check the file or permission.";
+const NO_MAIL = "No e-mail program opened. Set one up on this computer and try again.";
 const SHARED = "https://veltano.app/?from=app";
 let page: Page;
 
@@ -37,7 +37,7 @@ async function showSettings(): Promise<void> {
 const versionLine = () => page.locator(".settings-version").innerText();
 const reviewSwitch = () => page.getByRole("switch", { name: "Rating reminders" });
 
-test("in a plain browser: no review switch, the e-mails are unavailable, sharing copies the address", async () => {
+test("in a plain browser: no review switch, the e-mails say no mail program opened, sharing copies the address", async () => {
   await session.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: session.baseUrl.replace(/\/$/, "") });
   await openSettings(false);
   expect(await versionLine()).toBe("Veltano 0.14.4 · KESTU · Beta");
@@ -46,7 +46,7 @@ test("in a plain browser: no review switch, the e-mails are unavailable, sharing
   const warnings: string[] = [];
   page.on("console", (message) => message.type() === "warning" && warnings.push(message.text()));
   await page.getByRole("button", { name: "Send feedback" }).click();
-  await page.getByRole("alert").filter({ hasText: ERROR }).waitFor();
+  await page.getByRole("alert").filter({ hasText: NO_MAIL }).waitFor();
   await expect.poll(() => warnings).toContain("Error unavailable");
 
   expect(await page.evaluate(() => typeof navigator.share)).toBe("undefined");
@@ -80,4 +80,31 @@ test("on a store package: the switch is kept across a reload in the review datab
     .toEqual([{ action: "feedback" }, { action: "support" }]);
   expect(await page.getByRole("alert").count()).toBe(0);
   expect(await page.evaluate(() => window.bridgeCalls.filter(({ command }) => command === "review_info").length)).toBe(1);
+});
+
+test("the e-mail's failure shows at the top of the dialog's visible part, however far it was scrolled, in the language chosen", async () => {
+  await page?.close();
+  page = await session.context.newPage();
+  await page.setViewportSize({ width: 375, height: 550 });
+  await page.addInitScript(() => localStorage.setItem("veltano.settings", '{"lang":"de"}'));
+  await page.goto(session.baseUrl);
+  await page.getByRole("button", { name: "Einstellungen" }).click();
+  await page.locator(".settings-version").filter({ hasText: "Veltano" }).waitFor();
+  const scrolled = await page.evaluate(() => {
+    const dialog = document.querySelector(".dialog")!;
+    dialog.scrollTo(0, 1e6);
+    return dialog.scrollTop;
+  });
+  expect(scrolled).toBeGreaterThan(0);
+  await page.locator(".settings-support button").first().click();
+  const alert = page.getByRole("alert");
+  await alert.waitFor();
+  expect(await alert.textContent()).toBe("Kein E-Mail-Programm geöffnet. Eines auf diesem Computer einrichten und erneut versuchen.");
+  const seen = await alert.evaluate((element) => {
+    const box = element.getBoundingClientRect();
+    const view = element.closest(".dialog")!.getBoundingClientRect();
+    const middle = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    return { inside: box.top >= view.top && box.bottom <= view.bottom, onTop: element.contains(middle) };
+  });
+  expect(seen).toEqual({ inside: true, onTop: true });
 });

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { chooseLanguage, LANGUAGES, midiTexts, texts } from "../src/texts";
+import { chooseLanguage, LANGUAGES, midiTexts, supportTexts, texts } from "../src/texts";
 import { allTableGaps, BUILT_IN_TABLES, buildTexts, tableGaps } from "../src/texts/build";
 import { LONG_KEY_LIST, SHORT_KEY_LIST } from "../src/texts/keys";
 
@@ -94,4 +94,10 @@ test("the MIDI section has its own texts per language and falls back to English"
   });
   expect(midiTexts("nb")).toEqual(midiTexts("en"));
   for (const { code } of LANGUAGES.slice(1)) expect(midiTexts(code).noDevice, code).not.toBe(midiTexts("en").noDevice);
+});
+
+test("the support section's no-mail text exists in every language and falls back to English", () => {
+  expect(supportTexts("en").noMail).toBe("No e-mail program opened. Set one up on this computer and try again.");
+  expect(supportTexts("nb")).toEqual(supportTexts("en"));
+  for (const { code } of LANGUAGES.slice(1)) expect(supportTexts(code).noMail, code).not.toBe(supportTexts("en").noMail);
 });

@@ -1,5 +1,5 @@
 """Scores in the real desktop application: a sample piece from the embedded files is engraved on the
-stage in the web view, and the measure the native player is playing is marked.
+stage in the web view with Start in the window, and the measure the native player is playing is marked.
 
 Run by scripts/test as:
   scripts/with-audio-server xvfb-run -a python3 ui/e2e/desktop/score_stage_test.py build/release/bin/veltano
@@ -39,6 +39,10 @@ class ScoreOnTheStage(unittest.TestCase):
         driver.execute("[...document.querySelectorAll('.sample-pieces button')].find((b) => b.textContent.startsWith('Valse miniature')).click();")
         engraved = "return [document.querySelector('.stage-title')?.textContent, document.querySelectorAll('.score-view svg').length > 0, document.querySelector('.score-error')?.textContent ?? null];"
         self.assertEqual(wait_for(driver, engraved, ["Valse miniature", True, None], seconds=20), ["Valse miniature", True, None])
+        # The whole of Start is in the window as it opens, with the page not scrolled.
+        start = driver.execute("const box = document.querySelector('.stage .start-stop').getBoundingClientRect();"
+                               "return [scrollY, box.top >= 0 && box.bottom <= innerHeight, innerWidth, innerHeight];")
+        self.assertEqual(start, [0, True, 1160, 820])
         marked = "const mark = document.querySelector('.score-mark'); return mark && !mark.hidden ? mark.dataset.measure : null;"
         try:
             click(driver, ".stage .start-stop")

@@ -29,8 +29,8 @@ export function Root({ children }: { children?: ComponentChildren }) {
         <main class="app-main" id="main">
           {screen.tab === "metro" ? <MetroTab /> : <TabPanel tab={screen.tab} />}
         </main>
-        {/* The practice screen has no transport of its own yet: it takes the same stop. */}
-        {screen.run && screen.tab !== "metro" ? <FloatingStop /> : null}
+        {/* The metronome and practice tabs have a stop of their own. */}
+        {screen.run && screen.tab !== "metro" && screen.tab !== "practice" ? <FloatingStop /> : null}
         {screen.dialog ? <DialogHost name={screen.dialog} /> : <NoticeToast />}
         {children}
       </div>

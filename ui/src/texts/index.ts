@@ -2,6 +2,7 @@ import { buildTexts, type Texts } from "./build";
 
 export { chooseLanguage, LANGUAGES, type LanguageCode } from "../model/languages";
 export { midiTexts, type MidiTexts } from "./midi-table";
+export { supportTexts, type SupportTexts } from "./support-table";
 export type { TextKey } from "./keys";
 export type { Texts };
 

@@ -5,7 +5,6 @@ import { testApplication } from "./testApplication";
 beforeEach(deleteReviewDatabase);
 afterEach(() => vi.restoreAllMocks());
 
-const ERROR_TEXT = "Could not complete that action. Check the file or permission.";
 
 /** An application whose record is one practice short of a rating request. */
 async function nearlyEligible() {
@@ -61,7 +60,7 @@ describe("the settings' store and support controls", () => {
     expect(await app.act.reviewSwitch()).toBeNull();
   });
 
-  test("support and feedback open their e-mails; a refused link fails with unavailable, shown by the guard", async () => {
+  test("support and feedback open their e-mails; a refused link fails with unavailable, which the guard shows as no mail program", async () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
     const { app, window, screen } = testApplication();
     await app.act.openSupport("feedback");
@@ -70,7 +69,7 @@ describe("the settings' store and support controls", () => {
     window.linksOpen = false;
     await expect(app.act.openSupport("support")).rejects.toThrow("unavailable");
     await app.act.guard(() => app.act.openSupport("feedback"));
-    expect(screen().notice).toBe(ERROR_TEXT);
+    expect(screen().notice).toBe("No e-mail program opened. Set one up on this computer and try again.");
     expect(warn).toHaveBeenCalledWith("Error", "unavailable");
   });
 

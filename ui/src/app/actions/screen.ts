@@ -1,4 +1,5 @@
 // What the screen shows: tab, layout, lock, dialogs and notices, and failures reported.
+import { ExplainedFailure } from "../failure";
 import { action } from "../action";
 import { isFull, isStage, letter, pressed, shellKeys } from "../keyConditions";
 import { playing } from "../screenState";
@@ -118,14 +119,14 @@ export const takeNoticeOffer = action({
 
 export const guard = action({
   name: "guard",
-  does: "Runs a task; a failure shows the general error text, its word goes to the console, and a pending review request is dropped.",
+  does: "Runs a task; a failure shows the general error text (or the words it carries), its word goes to the console, and a pending review request is dropped.",
   perform: async (app, task) => {
     try {
       await task();
     } catch (error) {
       const { name, message } = error instanceof Error ? error : { name: "Error", message: String(error) };
       console.warn(name, message);
-      app.act.notice(app.t().error);
+      app.act.notice(error instanceof ExplainedFailure ? error.shown : app.t().error);
       app.effects.review.cancel();
     }
   },

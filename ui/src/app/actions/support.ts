@@ -1,7 +1,9 @@
 // Store ratings and support: the practice that may lead to a rating request, the settings' review
 // switch, the support and feedback e-mails, sharing the product and the version shown.
 import { PRODUCT_NAME } from "../../model/metronomeDesigns";
+import { supportTexts } from "../../texts";
 import { action } from "../action";
+import { ExplainedFailure } from "../failure";
 
 // Where the product lives on the web; a shared link says it came from the application.
 const PRODUCT_ADDRESS = "https://veltano.app/";
@@ -33,7 +35,8 @@ export const openSupport = action({
   name: "openSupport",
   does: 'Opens an e-mail to the support address, for help ("support") or with feedback ("feedback"); fails with unavailable where the system cannot.',
   perform: async (app, kind) => {
-    if (!(await app.effects.support.openSupport(kind))) throw new Error("unavailable");
+    // The words say what the user can do about it: set up a mail program.
+    if (!(await app.effects.support.openSupport(kind))) throw new ExplainedFailure("unavailable", supportTexts(app.state().settings.lang).noMail);
   },
 });
 

@@ -3,6 +3,7 @@
 import type { ListeningState } from "../../app/listeningState";
 import type { Texts } from "../../texts";
 import { useApp } from "../appContext";
+import { SwitchField } from "../fields/switchField";
 import "../dialogControls.css";
 import "./calibration.css";
 
@@ -53,10 +54,7 @@ export function CalibrationView({ t, listening, headphones, offset, kept, start,
       ) : null}
       <p class="calibration-help">{done ? t.calApplied : headphones ? t.calPhones : t.calHelp}</p>
       {done ? null : <p class="calibration-privacy">{t.privacy}</p>}
-      <label class="settings-switch">
-        <span>{t.calKeep}</span>
-        <input type="checkbox" role="switch" checked={keep} disabled={running} onChange={(event) => setKeep(event.currentTarget.checked)} />
-      </label>
+      <SwitchField label={t.calKeep} checked={keep} disabled={running} onChange={(on) => setKeep(on)} />
       {done && kept ? <p class="calibration-kept">{`${t.mic} · ${t.on}`}</p> : null}
       <button type="button" class="calibration-main" onClick={running || done ? close : start}>
         {running ? t.stop : done ? t.done : t.start}

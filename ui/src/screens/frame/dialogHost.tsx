@@ -36,15 +36,18 @@ export function DialogHost({ name }: { name: DialogName }) {
   return (
     <div class="backdrop" onClick={(event) => event.target === event.currentTarget && app.closeDialog()}>
       <div class="dialog" role="dialog" aria-modal="true" aria-labelledby="dialog-title" ref={box} onKeyDown={keydown}>
-        <div class="dialog-head">
-          <h2 id="dialog-title">{title}</h2>
-          <IconButton icon="close" label={t.close} onClick={() => app.closeDialog()} />
+        {/* Held at the top of a scrolled dialog, so a notice shows where the user is looking. */}
+        <div class="dialog-top">
+          <div class="dialog-head">
+            <h2 id="dialog-title">{title}</h2>
+            <IconButton icon="close" label={t.close} onClick={() => app.closeDialog()} />
+          </div>
+          {screen.notice ? (
+            <p class="dialog-alert" role="alert">
+              <NoticeContent />
+            </p>
+          ) : null}
         </div>
-        {screen.notice ? (
-          <p class="dialog-alert" role="alert">
-            <NoticeContent />
-          </p>
-        ) : null}
         <div class="dialog-body">
           <WithPanels>
             {({ dialogBodies }) => {

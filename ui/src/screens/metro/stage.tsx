@@ -58,7 +58,7 @@ export function StageLayout() {
   });
 
   return (
-    <div class="stage">
+    <div class="stage" data-score={pattern.score !== null ? "" : undefined}>
       <div class="stage-top">
         <IconButton
           icon="back"
@@ -95,7 +95,7 @@ export function StageLayout() {
           ) : null}
         </div>
         <p class="stage-beat" data-idle={playing ? undefined : ""}>
-          <strong>{playing ? playing.beat + 1 : "–"}</strong>
+          <strong data-digits={info.steps.length > 9 ? "2" : "1"}>{playing ? playing.beat + 1 : "–"}</strong>
           <span>{`${info.n}/${info.den}`}</span>
         </p>
         <p class="stage-counter">{counter}</p>

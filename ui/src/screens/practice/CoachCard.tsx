@@ -54,9 +54,18 @@ export function CoachCard({ offer }: { offer: PracticeOffer }) {
       </div>
       <div class="coach-callout">
         <p class="coach-level">
-          {t[LEVEL_KEYS[plan.level] ?? "low"]} · {plan.next} BPM
+          {t[LEVEL_KEYS[plan.level] ?? "low"]} · <span class="practice-figure">{plan.next} BPM</span>
         </p>
-        <p class="practice-quiet">{last && last.score !== null ? `${t.recent} · ${last.score}% · ${last.bpm} BPM` : t.micHelp}</p>
+        <p class="practice-quiet">
+          {last && last.score !== null ? (
+            <>
+              {`${t.recent} · ${last.score}% · `}
+              <span class="practice-figure">{`${last.bpm} BPM`}</span>
+            </>
+          ) : (
+            t.micHelp
+          )}
+        </p>
       </div>
       <RoutineCard plan={offer.routine} />
       {last ? <FocusPanel record={last} /> : null}
@@ -78,7 +87,7 @@ export function CoachCard({ offer }: { offer: PracticeOffer }) {
           </button>
         ) : null}
         <button type="button" class="button" disabled={busy} onClick={() => void app.apply({ ...daily, count: 1 })}>
-          {t.daily} · {daily.bpm} BPM
+          {t.daily} · <span class="practice-figure">{daily.bpm} BPM</span>
         </button>
       </div>
       {offer.forecast ? (

@@ -6,6 +6,7 @@ import { CoachCard } from "./CoachCard";
 import { ExerciseView } from "./ExerciseView";
 import { IntervalsCard } from "./IntervalsCard";
 import { LibraryCard } from "./LibraryCard";
+import { LiveRun } from "./LiveRun";
 import { practiceOffer } from "./practiceOffer";
 import { RoutineView } from "./RoutineView";
 import { TrainingCard } from "./TrainingCard";
@@ -20,6 +21,7 @@ export function PracticeTab() {
   const offer = practiceOffer(practice.history, app.settings, app.pattern, new Date());
   return (
     <div class="practice">
+      {app.screen.run || app.screen.starting ? <LiveRun /> : null}
       <CoachCard offer={offer} />
       <div class="practice-side">
         <TrainingCard />

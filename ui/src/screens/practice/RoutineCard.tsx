@@ -20,8 +20,10 @@ export function RoutineCard({ plan }: { plan: RoutinePlan }) {
               {t[part.kind]}
               {part.kind === "recap" && plan.weak !== null ? ` · ${t.bar} ${plan.weak + 1}` : ""}
             </span>
-            <span class="practice-quiet">{part.active > 0 ? `${part.p.bpm} BPM` : ""}</span>
-            <span class="practice-quiet">{clockText(part.seconds)}</span>
+            <span class="routine-figures">
+              <span class="practice-quiet">{part.active > 0 ? `${part.p.bpm} BPM` : ""}</span>
+              <span class="practice-quiet">{clockText(part.seconds)}</span>
+            </span>
           </li>
         ))}
       </ol>

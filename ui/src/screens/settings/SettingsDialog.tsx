@@ -6,6 +6,7 @@ import type { TextKey, Texts } from "../../texts";
 import { THEMES } from "../../model/themes";
 import { LAYOUTS, type Layout } from "../metro/layouts";
 import { ChoiceField } from "../fields/choiceField";
+import { SwitchField } from "../fields/switchField";
 import { BackupSection, type BackupActions } from "./BackupSection";
 import { CalibrationSection, type CalibrationSectionProps } from "./CalibrationSection";
 import { LanguageMenu } from "./LanguageMenu";
@@ -29,23 +30,6 @@ export interface SettingsDialogProps {
   /** The MIDI section, where the page has MIDI ports at all. */
   readonly midi: Omit<MidiSectionProps, "texts"> | null;
   readonly files: BackupActions;
-}
-
-// A refused change leaves the record, so the control is put back to what the record says.
-function Switch({ label, checked, onChange }: { label: string; checked: boolean; onChange: (on: boolean) => boolean }) {
-  return (
-    <label class="settings-switch">
-      <span>{label}</span>
-      <input
-        type="checkbox"
-        role="switch"
-        checked={checked}
-        onChange={(event) => {
-          if (!onChange(event.currentTarget.checked)) event.currentTarget.checked = checked;
-        }}
-      />
-    </label>
-  );
 }
 
 type MenuSetting = "theme" | "textSize";
@@ -92,14 +76,14 @@ export function SettingsDialog(props: SettingsDialogProps) {
       <SettingMenu name="theme" dialog={props} />
       <SettingMenu name="textSize" dialog={props} />
 
-      <Switch label={texts.headphones} checked={settings.headphones} onChange={(headphones) => setSettings({ headphones })} />
-      <Switch label={texts.vibrate} checked={settings.vibrate} onChange={(vibrate) => setSettings({ vibrate })} />
+      {/* A refused change leaves the record, so the switch is put back to what the record says. */}
+      <SwitchField label={texts.headphones} checked={settings.headphones} onChange={(headphones) => setSettings({ headphones })} />
+      <SwitchField label={texts.vibrate} checked={settings.vibrate} onChange={(vibrate) => setSettings({ vibrate })} />
+      {props.outputPath !== null && <p class="settings-output">{props.outputPath}</p>}
       <CalibrationSection texts={texts} headphones={settings.headphones} {...props.calibration} />
       {props.midi && <MidiSection texts={texts} {...props.midi} />}
 
       <BackupSection texts={texts} actions={props.files} />
-
-      {props.outputPath !== null && <p class="settings-output">{props.outputPath}</p>}
 
       <SupportControls texts={texts} actions={props.support} />
     </div>

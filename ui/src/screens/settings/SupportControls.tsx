@@ -3,6 +3,7 @@
 import { useEffect, useState } from "preact/hooks";
 import type { AppOperations, ShownVersion } from "../../app/context";
 import type { Texts } from "../../texts";
+import { SwitchField } from "../fields/switchField";
 import { versionLine } from "./versionLine";
 
 export type SupportActions = Pick<AppOperations, "reviewSwitch" | "setReviewEnabled" | "openSupport" | "share" | "installedVersion" | "guard">;
@@ -46,10 +47,7 @@ export function SupportControls({ texts, actions }: { texts: Texts; actions: Sup
   return (
     <>
       {reviewOn !== null && (
-        <label class="settings-switch">
-          <span>{texts.review}</span>
-          <input type="checkbox" role="switch" checked={reviewOn} onChange={(event) => void toggleReview(event.currentTarget)} />
-        </label>
+        <SwitchField label={texts.review} checked={reviewOn} onChange={(_on, box) => void toggleReview(box)} />
       )}
       <div class="settings-support">
         <button type="button" onClick={() => void actions.guard(() => actions.openSupport("feedback"))}>
