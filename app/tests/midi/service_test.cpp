@@ -286,11 +286,13 @@ TEST_F(MidiService, AnUndeliverableEventClosesTheSession) {
 }
 
 // A port whose own queue overflowed says so with an empty message: as a failed queuing, the
-// session ends after the messages that did arrive.
+// session ends. (The loss is a flag the worker reads before its queued jobs, so the test lets the
+// message before it through first.)
 TEST_F(MidiService, MessagesLostByThePortCloseTheSession) {
   const std::uint32_t id = open(true, false, log.events());
   ASSERT_NE(id, 0u);
   ASSERT_TRUE(script->arrive("in-a", {0x90, 1, 1}, 1));
+  ASSERT_TRUE(log.wait_for_word(0x900101));
   ASSERT_TRUE(script->arrive("in-a", {}, 0));
   ASSERT_TRUE(log.wait_closed());
   const auto events = log.all();
