@@ -29,9 +29,16 @@ export function popplerPage(pdf: Uint8Array): Buffer {
   }
 }
 
-/** What `file` names the bytes as. */
+/** What `file` names the bytes as. Read from a file: through a pipe, `file` stops reading once it
+ * knows, and the rest of a large picture's bytes then meet a closed pipe. */
 export function fileType(bytes: Uint8Array): string {
-  return execFileSync("file", ["-b", "-"], { input: bytes, encoding: "utf8" }).trim();
+  const folder = mkdtempSync(join(tmpdir(), "veltano-report-"));
+  try {
+    writeFileSync(join(folder, "file"), bytes);
+    return execFileSync("file", ["-b", join(folder, "file")], { encoding: "utf8" }).trim();
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 /** Width and height from a PNG's header. */
