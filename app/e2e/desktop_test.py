@@ -212,7 +212,7 @@ class DesktopApp(unittest.TestCase):
             for (const command of args[0]) {
               // Through the bridge, and posted straight to the host past the page's own check.
               const page = await settle(bridge.invoke(command, nested(50000)));
-              const host = await settle(handler.postMessage({command, args: nested(100), headers: {}})
+              const host = await settle(handler.postMessage({command, args: JSON.stringify(nested(100))})
                 .then((text) => { const reply = JSON.parse(text); if ('error' in reply) throw reply.error; }));
               outcomes[command] = [page, host];
             }
@@ -221,6 +221,38 @@ class DesktopApp(unittest.TestCase):
         for command in commands:
             refusal = ["error", f"command {command}: arguments nest deeper than 64 levels"]
             self.assertEqual(outcomes[command], [refusal, refusal], command)
+
+    def test_oversized_arguments_are_refused_while_a_command_sent_meanwhile_is_answered(self):
+        # start_audio with millions of numbers, through the page's bridge and posted straight to the
+        # host's handler, as JSON text or as an object; review_info goes right after each.
+        sends = [["bridge", 2_000_000], ["bridge", 20_000_000], ["text", 2_000_000], ["text", 20_000_000],
+                 ["object", 2_000_000]]
+        outcomes = self.run_async("""
+            const handler = window.webkit.messageHandlers.veltano;
+            const parse = (text) => { const reply = JSON.parse(text); if ('error' in reply) throw reply.error; return reply.ok; };
+            const feed = bridge.channel(() => {});
+            const outcomes = [];
+            for (const [route, count] of args[0]) {
+              const request = {run: 1, values: new Array(count).fill(0), seconds: 0, feed};
+              const arrived = [];
+              const settle = (name, sent) => sent.then((v) => ['ok', v], (e) => ['error', e])
+                .then((outcome) => { arrived.push(name); return outcome; });
+              const big = settle('big', route === 'bridge' ? bridge.invoke('start_audio', request)
+                : handler.postMessage({command: 'start_audio',
+                                       args: route === 'text' ? JSON.stringify(request) : request}).then(parse));
+              const other = settle('other', bridge.invoke('review_info'));
+              outcomes.push([await big, await other, arrived]);
+            }
+            return outcomes;
+        """.replace("args[0]", json.dumps(sends)), timeout=120)
+        too_many = 'command start_audio: invalid argument "values": expected an array of at most 220000 numbers'
+        too_long = "command start_audio: arguments are longer than 5504096 characters"
+        expected = {("bridge", 2_000_000): too_many, ("bridge", 20_000_000): too_long,
+                    ("text", 2_000_000): too_many, ("text", 20_000_000): too_long,
+                    ("object", 2_000_000): "command start_audio: arguments are not JSON text"}
+        for (route, count), outcome in zip(sends, outcomes):
+            self.assertEqual(outcome, [["error", expected[route, count]], ["ok", None], ["big", "other"]],
+                             f"{count} numbers as {route}")
 
     def test_channel_delivers_in_order_when_the_host_sends_fast(self):
         result = self.run_async("""

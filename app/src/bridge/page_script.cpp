@@ -15,17 +15,27 @@ std::string_view page_source() {
   return bridge_page_js;
 }
 
-nlohmann::json page_settings() {
-  // The host's rejection of too deep arguments, split around the command's name.
-  const std::string text = arguments::too_deep("\x01");
+namespace {
+
+// A rejection of the host's, split around the command's name.
+nlohmann::json split_around_command(std::string (*error)(std::string_view command)) {
+  const std::string text = error("\x01");
   const auto at = text.find('\x01');
+  return {text.substr(0, at), text.substr(at + 1)};
+}
+
+}  // namespace
+
+nlohmann::json page_settings() {
   return {{"handler", handler_name},
           {"global", page_global},
           {"marker", std::string(arguments::channel_marker)},
           {"endpoint", endpoint()},
           {"maxRawBody", document::max_chunk},
           {"maxDepth", arguments::max_depth},
-          {"tooDeep", {text.substr(0, at), text.substr(at + 1)}},
+          {"tooDeep", split_around_command(&arguments::too_deep)},
+          {"maxLength", arguments::max_text_length},
+          {"tooLong", split_around_command(&arguments::too_long)},
           {"version", configuration::version}};
 }
 
