@@ -61,12 +61,20 @@ def peak_mb(pid):
         return None
 
 
+def command_line(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as line:
+            return line.read().decode(errors="replace")
+    except OSError:
+        return ""
+
+
 def wait_for_processes(driver):
     """The host (the driver's child) and its web process."""
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline:
         hosts = children(driver.process.pid)
-        webs = children(hosts[0]) if hosts else []
+        webs = [pid for pid in children(hosts[0]) if "WebKitWebProcess" in command_line(pid)] if hosts else []
         if webs:
             return hosts[0], webs[0]
         time.sleep(0.1)

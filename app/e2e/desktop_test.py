@@ -224,7 +224,8 @@ class DesktopApp(unittest.TestCase):
 
     def test_oversized_arguments_are_refused_while_a_command_sent_meanwhile_is_answered(self):
         # start_audio with millions of numbers, through the page's bridge and posted straight to the
-        # host's handler, as JSON text or as an object; review_info goes right after each.
+        # host's handler, as JSON text or as an object; review_info goes right after each. No object
+        # of 20 M numbers: WebKit's own copy of one into the host takes seconds before the host sees it.
         sends = [["bridge", 2_000_000], ["bridge", 20_000_000], ["text", 2_000_000], ["text", 20_000_000],
                  ["object", 2_000_000]]
         outcomes = self.run_async("""

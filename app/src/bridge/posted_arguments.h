@@ -1,7 +1,7 @@
 // A posted message's arguments. The page sends them as JSON text, whose length the host learns
 // without copying it, so text longer than any request may be is refused before it is copied,
-// parsed or built into anything; WebKit would otherwise hand over an object of any size that
-// only a walk of every item could measure.
+// parsed or built into anything. An object posted instead is refused unread: only a walk of
+// every item could measure it.
 #pragma once
 
 #include <cstddef>
