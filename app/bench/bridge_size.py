@@ -1,6 +1,6 @@
 """Prints what oversized command arguments cost: "start_audio" with millions of numbers, through
-the page's bridge and posted straight to the host's message handler (as JSON text and as an
-object), with "review_info" sent right after each. For every case, in a fresh application: the
+the page's bridge and handed straight to the bridge's relay (as JSON text and as an object), the
+way any script of the page could, with "review_info" sent right after each. For every case, in a fresh application: the
 big call's answer and how long it took, the other call's answer time, the host event loop's
 longest stall (the longest a WebDriver window query, which the host answers on its loop, waited
 while the calls were out) and the peak resident memory of the host and of its web process.
@@ -18,23 +18,30 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
 from webdriver import Driver  # noqa: E402
 
-# A direct object of 20 M numbers is left out by default: WebKit's own copy of it into the host
-# takes seconds and the web process is restarted after it.
-CASES = ["bridge:2e6", "text:2e6", "object:2e6", "bridge:8e6", "text:8e6", "object:8e6", "bridge:2e7", "text:2e7"]
+CASES = ["bridge:2e5", "bridge:2e6", "text:2e6", "object:2e6", "bridge:8e6", "text:8e6", "object:8e6",
+         "bridge:2e7", "text:2e7", "object:2e7"]
 WAIT = 60  # seconds to wait for an answer
 
 SCRIPT = """
 const bridge = window.__VELTANO_BRIDGE__;
 const [route, count, wait] = args;
 const request = {run: 1, values: new Array(count).fill(0), seconds: 0, feed: bridge.channel(() => {})};
-const handler = window.webkit.messageHandlers.veltano;
+const relay = (command, args) => new Promise((resolve) => {
+  const id = 1e9 + Math.random();
+  const answered = (event) => {
+    if (event.detail[0] !== id) return;
+    window.removeEventListener('veltano-bridge-reply', answered);
+    resolve(event.detail[1]);
+  };
+  window.addEventListener('veltano-bridge-reply', answered);
+  window.dispatchEvent(new CustomEvent('veltano-bridge-request', {detail: [id, command, args]}));
+});
 const parse = (text) => { const reply = JSON.parse(text); if ('error' in reply) throw reply.error; return reply.ok; };
 const began = performance.now();
 const settle = (sent, from) => sent.then((v) => ['ok', v, performance.now() - from],
                                          (e) => ['error', String(e), performance.now() - from]);
 const big = settle(route === 'bridge' ? bridge.invoke('start_audio', request)
-  : handler.postMessage({command: 'start_audio', args: route === 'text' ? JSON.stringify(request) : request})
-      .then(parse), began);
+  : relay('start_audio', route === 'text' ? JSON.stringify(request) : request).then(parse), began);
 const other = settle(bridge.invoke('review_info'), performance.now());
 const late = new Promise((resolve) => setTimeout(() => resolve(['none', null, wait * 1000]), wait * 1000));
 return await Promise.all([Promise.race([big, late]), Promise.race([other, late])]);

@@ -1,5 +1,6 @@
 // The page half of the command bridge, placed by the host before the page's own scripts. The host
-// calls this function with its settings (see page_script.cpp) and it defines, frozen:
+// calls this function with its settings (see page_script.cpp) and it defines, frozen (calls with
+// JSON arguments go to the host through the relay, bridge_relay.js):
 //
 // window.__VELTANO_BRIDGE__
 //   invoke(command, args, {headers})  -> promise of the reply (rejects with the host's error value);
@@ -13,7 +14,6 @@
 //   version()                         -> promise of the application's version
 (settings) => {
   "use strict";
-  const handler = window.webkit.messageHandlers[settings.handler];
   const marker = settings.marker;
   const endpoint = settings.endpoint;
   const maxRawBody = settings.maxRawBody;
@@ -55,6 +55,20 @@
     if (text.length > maxLength) throw tooLong(command);
     return text;
   };
+  // Calls handed to the relay, by their id, until its reply event.
+  const calls = new Map();
+  let nextCall = 1;
+  window.addEventListener(settings.replyEvent, (event) => {
+    const [id, text] = Array.isArray(event.detail) ? event.detail : [];
+    const answer = calls.get(id);
+    calls.delete(id);
+    if (answer) answer(text);
+  });
+  const post = (command, args) => new Promise((resolve) => {
+    const id = nextCall++;
+    calls.set(id, resolve);
+    window.dispatchEvent(new CustomEvent(settings.requestEvent, { detail: [id, command, args] }));
+  });
   const callbacks = new Map();
   let nextCallback = 1;
   const rethrow = (error) => setTimeout(() => { throw error; });
@@ -80,7 +94,7 @@
         } catch (error) {
           return Promise.reject(error);
         }
-        sent = handler.postMessage({ command: String(command), args: text });
+        sent = post(String(command), text);
       }
       return sent.then((text) => {
         const reply = JSON.parse(text);

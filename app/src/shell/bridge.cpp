@@ -87,7 +87,9 @@ class SchemeReply {
 
 Bridge::Bridge(WebKitUserContentManager* content, platform::MainThread& main_thread, Dispatch dispatch)
     : main_thread_(main_thread), dispatch_(std::move(dispatch)) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge::handler_name, nullptr);
+  // In a world of its own: only the relay sees the handler, never a script of the page.
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge::handler_name,
+                                                                         bridge::relay_world);
   const std::string signal = std::string("script-message-with-reply-received::") + bridge::handler_name;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(&Bridge::on_message), this);
   // Only pages of the interface's origin get the bridge.
@@ -98,6 +100,11 @@ Bridge::Bridge(WebKitUserContentManager* content, platform::MainThread& main_thr
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
+  WebKitUserScript* relay = webkit_user_script_new_for_world(
+      bridge::relay_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      bridge::relay_world, allowed, nullptr);
+  webkit_user_content_manager_add_script(content, relay);
+  webkit_user_script_unref(relay);
 }
 
 std::shared_ptr<commands::Channel> Bridge::open_channel(std::uint32_t callback) {

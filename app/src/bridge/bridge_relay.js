@@ -1,0 +1,25 @@
+// The relay of the command bridge, placed by the host in a script world of its own, where the
+// host's message handler is: the page's scripts cannot see that handler, so nothing they post
+// reaches the host without passing here. The page's bridge hands over each call as a request
+// event carrying [id, command, arguments as JSON text]; the relay posts text no longer than the
+// host reads and answers every request with a reply event carrying [id, the answer's JSON text].
+// An object instead of text is refused here, in the page's own process, before WebKit would copy
+// it item by item into the host.
+(settings) => {
+  "use strict";
+  const handler = window.webkit.messageHandlers[settings.handler];
+  const refusal = (words, command) => JSON.stringify({ error: words[0] + command + words[1] });
+  const reply = (id, text) => window.dispatchEvent(new CustomEvent(settings.replyEvent, { detail: [id, text] }));
+  window.addEventListener(settings.requestEvent, (event) => {
+    const request = event.detail;
+    if (!Array.isArray(request) || typeof request[0] !== "number") return;
+    const [id, name, args] = request;
+    const command = String(name);
+    if (typeof args !== "string") return reply(id, refusal(settings.notText, command));
+    if (args.length > settings.maxLength) return reply(id, refusal(settings.tooLong, command));
+    handler.postMessage({ command, args }).then(
+      (text) => reply(id, text),
+      (error) => reply(id, JSON.stringify({ error: String(error) })),
+    );
+  });
+}
