@@ -9,6 +9,7 @@
   "use strict";
   const handler = window.webkit.messageHandlers[settings.handler];
   const refusal = (words, command) => JSON.stringify({ error: words[0] + command + words[1] });
+  const failure = (error) => JSON.stringify({ error: String(error) });
   const reply = (id, text) => window.dispatchEvent(new CustomEvent(settings.replyEvent, { detail: [id, text] }));
   window.addEventListener(settings.requestEvent, (event) => {
     const request = event.detail;
@@ -17,9 +18,13 @@
     const command = String(name);
     if (typeof args !== "string") return reply(id, refusal(settings.notText, command));
     if (args.length > settings.maxLength) return reply(id, refusal(settings.tooLong, command));
-    handler.postMessage({ command, args }).then(
-      (text) => reply(id, text),
-      (error) => reply(id, JSON.stringify({ error: String(error) })),
-    );
+    // Every request is answered, even when posting it fails at once.
+    let sent;
+    try {
+      sent = handler.postMessage({ command, args });
+    } catch (error) {
+      return reply(id, failure(error));
+    }
+    sent.then((text) => reply(id, text), (error) => reply(id, failure(error)));
   });
 }
