@@ -64,10 +64,16 @@
     calls.delete(id);
     if (answer) answer(text);
   });
+  // The answer's JSON text. A request the relay did not take (it cancels each one it takes) would
+  // never be answered, so it fails at once.
   const post = (command, args) => new Promise((resolve) => {
     const id = nextCall++;
     calls.set(id, resolve);
-    window.dispatchEvent(new CustomEvent(settings.requestEvent, { detail: [id, command, args] }));
+    const request = new CustomEvent(settings.requestEvent, { detail: [id, command, args], cancelable: true });
+    if (window.dispatchEvent(request)) {
+      calls.delete(id);
+      resolve(JSON.stringify({ error: "bridge" }));
+    }
   });
   const callbacks = new Map();
   let nextCallback = 1;

@@ -2,7 +2,8 @@
 // host's message handler is: the page's scripts cannot see that handler, so nothing they post
 // reaches the host without passing here. The page's bridge hands over each call as a request
 // event carrying [id, command, arguments as JSON text]; the relay posts text no longer than the
-// host reads and answers every request with a reply event carrying [id, the answer's JSON text].
+// host reads and answers every request it takes (it cancels the event) with a reply event
+// carrying [id, the answer's JSON text].
 // An object instead of text is refused here, in the page's own process, before WebKit would copy
 // it item by item into the host.
 (settings) => {
@@ -14,6 +15,8 @@
   window.addEventListener(settings.requestEvent, (event) => {
     const request = event.detail;
     if (!Array.isArray(request) || typeof request[0] !== "number") return;
+    // Tells the page's bridge, as its dispatch returns, that the request was taken.
+    event.preventDefault();
     const [id, name, args] = request;
     const command = String(name);
     if (typeof args !== "string") return reply(id, refusal(settings.notText, command));
