@@ -67,6 +67,20 @@ def bundled_harness(config, script, folder):
 
 
 BRIDGE = "const bridge = window.__VELTANO_BRIDGE__;"
+# Hands a request straight to the bridge's relay, past the page's bridge and its checks, as any
+# script of the page could: the answer's JSON text.
+RELAY = """
+    const relay = (command, args) => new Promise((resolve) => {
+      const id = 1e9 + Math.random();
+      const answered = (event) => {
+        if (event.detail[0] !== id) return;
+        window.removeEventListener('veltano-bridge-reply', answered);
+        resolve(event.detail[1]);
+      };
+      window.addEventListener('veltano-bridge-reply', answered);
+      window.dispatchEvent(new CustomEvent('veltano-bridge-request', {detail: [id, command, args]}));
+    });
+"""
 
 
 def window_state():
@@ -207,20 +221,50 @@ class DesktopApp(unittest.TestCase):
             };
             const settle = (sent) => Promise.race([sent.then((v) => ['ok', v], (e) => ['error', e]),
                                                    new Promise((r) => setTimeout(() => r(['pending']), 10000))]);
-            const handler = window.webkit.messageHandlers.veltano;
             const outcomes = {};
             for (const command of args[0]) {
-              // Through the bridge, and posted straight to the host past the page's own check.
+              // Through the bridge, and handed on to the host past the page's own check.
               const page = await settle(bridge.invoke(command, nested(50000)));
-              const host = await settle(handler.postMessage({command, args: nested(100), headers: {}})
+              const host = await settle(relay(command, JSON.stringify(nested(100)))
                 .then((text) => { const reply = JSON.parse(text); if ('error' in reply) throw reply.error; }));
               outcomes[command] = [page, host];
             }
             return outcomes;
-        """.replace("args[0]", json.dumps(commands)), timeout=300)
+        """.replace("args[0]", json.dumps(commands)).replace("const outcomes = {};", RELAY + "const outcomes = {};", 1),
+            timeout=300)
         for command in commands:
             refusal = ["error", f"command {command}: arguments nest deeper than 64 levels"]
             self.assertEqual(outcomes[command], [refusal, refusal], command)
+
+    def test_oversized_arguments_are_refused_while_a_command_sent_meanwhile_is_answered(self):
+        # start_audio with millions of numbers, through the page's bridge and handed straight to its
+        # relay, as JSON text or as an object; review_info goes right after each.
+        sends = [["bridge", 2_000_000], ["bridge", 20_000_000], ["text", 2_000_000], ["text", 20_000_000],
+                 ["object", 2_000_000], ["object", 20_000_000]]
+        outcomes = self.run_async(RELAY + """
+            const parse = (text) => { const reply = JSON.parse(text); if ('error' in reply) throw reply.error; return reply.ok; };
+            const feed = bridge.channel(() => {});
+            const outcomes = [];
+            for (const [route, count] of args[0]) {
+              const request = {run: 1, values: new Array(count).fill(0), seconds: 0, feed};
+              const arrived = [];
+              const settle = (name, sent) => sent.then((v) => ['ok', v], (e) => ['error', e])
+                .then((outcome) => { arrived.push(name); return outcome; });
+              const big = settle('big', route === 'bridge' ? bridge.invoke('start_audio', request)
+                : relay('start_audio', route === 'text' ? JSON.stringify(request) : request).then(parse));
+              const other = settle('other', bridge.invoke('review_info'));
+              outcomes.push([await big, await other, arrived]);
+            }
+            return {outcomes, handler: typeof window.webkit?.messageHandlers?.veltano};
+        """.replace("args[0]", json.dumps(sends)), timeout=120)
+        self.assertEqual(outcomes["handler"], "undefined", "the page's scripts cannot post to the host themselves")
+        too_many = 'command start_audio: invalid argument "values": expected an array of at most 220000 numbers'
+        too_long = "command start_audio: arguments are longer than 5504096 characters"
+        not_text = "command start_audio: arguments are not JSON text"
+        expected = {"bridge": [too_many, too_long], "text": [too_many, too_long], "object": [not_text, not_text]}
+        for (route, count), outcome in zip(sends, outcomes["outcomes"]):
+            refusal = expected[route][count > 2_000_000]
+            self.assertEqual(outcome, [["error", refusal], ["ok", None], ["big", "other"]], f"{count} numbers as {route}")
 
     def test_channel_delivers_in_order_when_the_host_sends_fast(self):
         result = self.run_async("""

@@ -1,6 +1,6 @@
-// Feeds arbitrary text to the host's argument path as the bridge takes it: parsed as JSON (text
-// that is not JSON becomes null), read by the argument reader, then by the playback commands'
-// readers and by every kind of read on the keys it has.
+// Feeds arbitrary text to the host's argument path as the bridge takes it: taken as posted JSON
+// text (refused unread when it is not JSON or nests too deep), read by the argument reader, then
+// by the playback commands' readers and by every kind of read on the keys it has.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arguments.h"
+#include "bridge/posted_arguments.h"
 #include "playback/playback_commands.h"
 
 namespace {
@@ -32,7 +33,7 @@ void read_everything(const Reader& args, const nlohmann::json& value, int depth)
     attempt([&] { args.boolean(key); });
     attempt([&] { args.string(key); });
     attempt([&] { args.number(key); });
-    attempt([&] { args.numbers(key); });
+    attempt([&] { args.numbers(key, 1000); });
     attempt([&] { args.unsigned_integer(key, 1000); });
     attempt([&] { args.u32(key); });
     attempt([&] { args.optional_u32(key); });
@@ -46,8 +47,12 @@ void read_everything(const Reader& args, const nlohmann::json& value, int depth)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const nlohmann::json body = nlohmann::json::parse(data, data + size, nullptr, false);
-  const nlohmann::json& arguments = body.is_discarded() ? nlohmann::json() : body;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const veltano::commands::Request::Body body =
+      veltano::bridge::arguments_from_text(size, [&text] { return text; });
+  const auto* parsed = std::get_if<nlohmann::json>(&body);
+  if (!parsed) return 0;
+  const nlohmann::json& arguments = *parsed;
   try {
     const Reader args("fuzz", arguments);
     read_everything(args, arguments, 0);

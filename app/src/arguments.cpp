@@ -30,6 +30,15 @@ std::string too_deep(std::string_view command) {
   return "command " + std::string(command) + ": arguments nest deeper than " + std::to_string(max_depth) + " levels";
 }
 
+std::string too_long(std::string_view command) {
+  return "command " + std::string(command) + ": arguments are longer than " +
+         std::to_string(max_text_length) + " characters";
+}
+
+std::string not_text(std::string_view command) {
+  return "command " + std::string(command) + ": arguments are not JSON text";
+}
+
 Reader::Reader(std::string command, const json& body) : Reader(std::move(command), "", body) {
   if (deeper_than(body, max_depth)) throw Error(too_deep(command_));
 }
@@ -56,8 +65,11 @@ double Reader::number(std::string_view key) const {
   return value.get<double>();
 }
 
-std::vector<double> Reader::numbers(std::string_view key) const {
+std::vector<double> Reader::numbers(std::string_view key, std::size_t most) const {
   const json& value = get(key);
+  if (value.is_array() && value.size() > most) {
+    fail(key, "expected an array of at most " + std::to_string(most) + " numbers");
+  }
   const bool numbers =
       value.is_array() && std::all_of(value.begin(), value.end(), [](const json& item) { return item.is_number(); });
   if (!numbers) fail(key, "expected an array of numbers");

@@ -160,6 +160,10 @@ std::string unknown_command(std::string_view name) {
 bool dispatch(const Table& table, Context& context, const Request& request, Reply reply) {
   const auto entry = table.find(request.name);
   if (entry == table.end()) return false;
+  if (const auto* refused = std::get_if<RefusedArguments>(&request.body)) {
+    reply.reject(refused->error(request.name));
+    return true;
+  }
   static const json no_arguments;
   const json* body = std::get_if<json>(&request.body);
   try {

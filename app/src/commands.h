@@ -35,10 +35,16 @@ class Channel {
   virtual void end() = 0;
 };
 
+// Arguments the bridge refused before reading them (too long, not JSON text): the rejection,
+// given the command's name, once the name is known to be a command.
+struct RefusedArguments {
+  std::string (*error)(std::string_view command);
+};
+
 struct Request {
   std::string name;
-  // A JSON value of arguments, or (document_chunk) raw bytes.
-  using Body = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
+  // A JSON value of arguments, or (document_chunk) raw bytes, or arguments refused unread.
+  using Body = std::variant<nlohmann::json, std::vector<std::uint8_t>, RefusedArguments>;
   Body body;
   document::Headers headers;  // lower-case names
   // The calling window's label and its web view's current address, set by the bridge.

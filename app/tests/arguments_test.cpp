@@ -14,7 +14,7 @@ using nlohmann::json;
 using Read = std::function<json(const Reader&)>;
 const Read u32 = [](const Reader& r) { return r.u32("a"); };
 const Read number = [](const Reader& r) { return r.number("a"); };
-const Read numbers = [](const Reader& r) { return r.numbers("a"); };
+const Read numbers = [](const Reader& r) { return r.numbers("a", 3); };
 const Read channel = [](const Reader& r) { return r.channel("a"); };
 const Read optional_u32 = [](const Reader& r) {
   auto value = r.optional_u32("a");
@@ -47,6 +47,9 @@ const Case cases[] = {
     {"integer as number", {{"a", 2}}, number, 2.0, nullptr},
     {"boolean as number", {{"a", true}}, number, nullptr, "\"a\": expected a number"},
     {"boolean among numbers", {{"a", {1, true}}}, numbers, nullptr, "\"a\": expected an array of numbers"},
+    {"most numbers", {{"a", {1, 2.5, -3}}}, numbers, {1.0, 2.5, -3.0}, nullptr},
+    {"one number too many", {{"a", {1, 2, 3, 4}}}, numbers, nullptr,
+     "\"a\": expected an array of at most 3 numbers"},
     {"channel", {{"a", "__veltano_channel__:7"}}, channel, 7, nullptr},
     {"channel past u32", {{"a", "__veltano_channel__:4294967296"}}, channel, nullptr, "\"a\": expected a channel"},
     {"channel without number", {{"a", "__veltano_channel__:"}}, channel, nullptr, "\"a\": expected a channel"},

@@ -211,6 +211,21 @@ TEST_F(Dispatch, EveryCommandRejectsArgumentsNestedTooDeep) {
   }
 }
 
+TEST_F(Dispatch, ArgumentsRefusedUnreadRejectNamingTheCommandAndNothingRuns) {
+  for (const auto& [name, handler] : surface()) {
+    Outcome outcome = call(name, RefusedArguments{&arguments::too_long});
+    EXPECT_FALSE(outcome.resolved) << name;
+    EXPECT_EQ(outcome.value, "command " + name + ": arguments are longer than 5504096 characters");
+  }
+  EXPECT_TRUE(channels.empty()) << "no channel was opened";
+  EXPECT_EQ(call("begin_document", json{{"name", "Veltano-a.json"}, {"size", 1}}).value, 1)
+      << "no transfer began";
+  // An unknown name stays unknown, whatever its arguments.
+  Reply reply{[](json) { ADD_FAILURE() << "answered"; }, [](json) { ADD_FAILURE() << "answered"; }};
+  const Request unknown{"Start_audio", RefusedArguments{&arguments::not_text}, {}};
+  EXPECT_FALSE(dispatch(surface(), context, unknown, reply));
+}
+
 TEST_F(Dispatch, DocumentCommandsEndToEnd) {
   EXPECT_EQ(call("begin_document", json{{"name", "Veltano-a.json"}, {"size", 4}}).value, 1);
   document::Headers headers{{"x-veltano-document", "1"}, {"x-veltano-offset", "0"}};

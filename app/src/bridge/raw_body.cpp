@@ -15,16 +15,6 @@ std::string header_name(std::string name) {
   return name;
 }
 
-document::Headers headers_of(const nlohmann::json& values) {
-  document::Headers headers;
-  if (!values.is_object()) return headers;
-  for (const auto& [key, value] : values.items()) {
-    if (!value.is_string()) continue;
-    headers[header_name(key)] = value.get<std::string>();
-  }
-  return headers;
-}
-
 bool declared_length_fits(const document::Headers& headers) {
   const auto declared = headers.find("content-length");
   return declared == headers.end() ||

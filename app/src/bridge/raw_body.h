@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,8 +25,6 @@ std::string endpoint();
 
 // Header names compare without case: the bridge keeps them lower-case.
 std::string header_name(std::string name);
-// The string-valued members of a posted message's headers object, under lower-case names.
-document::Headers headers_of(const nlohmann::json& values);
 
 // False when the request declares a Content-Length that is not a number or is larger than a chunk.
 bool declared_length_fits(const document::Headers& headers);

@@ -2,6 +2,7 @@
 
 #include "bridge/origin.h"
 #include "bridge/page_script.h"
+#include "bridge/posted_arguments.h"
 #include "bridge/raw_body.h"
 #include "configuration.h"
 
@@ -10,17 +11,29 @@ namespace {
 
 using nlohmann::json;
 
-json read_json(JSCValue* value) {
-  if (!value || jsc_value_is_undefined(value)) return nullptr;
-  char* text = jsc_value_to_json(value, 0);
-  if (!text) return nullptr;
-  json parsed = json::parse(text, nullptr, false);
-  g_free(text);
-  return parsed.is_discarded() ? json(nullptr) : parsed;
-}
-
 JSCValue* property(JSCValue* object, const char* name) {
   return jsc_value_is_object(object) ? jsc_value_object_get_property(object, name) : nullptr;
+}
+
+std::string bytes_of(JSCValue* text) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(text);
+  gsize length = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &length));
+  std::string copied(data ? data : "", data ? length : 0);
+  g_bytes_unref(bytes);
+  return copied;
+}
+
+// The posted arguments: JSON text, measured by its length before any of it is copied.
+commands::Request::Body arguments_of(JSCValue* args) {
+  if (!args || jsc_value_is_undefined(args) || jsc_value_is_null(args)) return json(nullptr);
+  if (!jsc_value_is_string(args)) return bridge::arguments_not_text();
+  // A string's length property, read through the engine without converting the string.
+  JSCValue* length = jsc_value_object_get_property(args, "length");
+  const double characters = jsc_value_to_double(length);
+  g_object_unref(length);
+  return bridge::arguments_from_text(static_cast<std::size_t>(characters),
+                                     [args] { return bytes_of(args); });
 }
 
 // Answers a posted message on the event loop.
@@ -74,7 +87,9 @@ class SchemeReply {
 
 Bridge::Bridge(WebKitUserContentManager* content, platform::MainThread& main_thread, Dispatch dispatch)
     : main_thread_(main_thread), dispatch_(std::move(dispatch)) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge::handler_name, nullptr);
+  // In a world of its own: only the relay sees the handler, never a script of the page.
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge::handler_name,
+                                                                         bridge::relay_world);
   const std::string signal = std::string("script-message-with-reply-received::") + bridge::handler_name;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(&Bridge::on_message), this);
   // Only pages of the interface's origin get the bridge.
@@ -85,6 +100,11 @@ Bridge::Bridge(WebKitUserContentManager* content, platform::MainThread& main_thr
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
+  WebKitUserScript* relay = webkit_user_script_new_for_world(
+      bridge::relay_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      bridge::relay_world, allowed, nullptr);
+  webkit_user_content_manager_add_script(content, relay);
+  webkit_user_script_unref(relay);
 }
 
 std::shared_ptr<commands::Channel> Bridge::open_channel(std::uint32_t callback) {
@@ -122,19 +142,12 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* message_reply) 
   request.address = view_address();
 
   JSCValue* command = property(message, "command");
-  if (command && jsc_value_is_string(command)) {
-    // Whole, as the page wrote it: a name with a NUL in it is not the name before the NUL.
-    GBytes* name = jsc_value_to_string_as_bytes(command);
-    gsize length = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(name, &length));
-    request.name.assign(data ? data : "", data ? length : 0);
-    g_bytes_unref(name);
-  }
+  // Whole, as the page wrote it: a name with a NUL in it is not the name before the NUL.
+  if (command && jsc_value_is_string(command)) request.name = bytes_of(command);
+  // Headers travel only with raw bodies; a posted message's own are not read.
   JSCValue* args = property(message, "args");
-  request.body = read_json(args);
-  JSCValue* headers = property(message, "headers");
-  request.headers = bridge::headers_of(read_json(headers));
-  for (JSCValue* value : {command, args, headers}) {
+  request.body = arguments_of(args);
+  for (JSCValue* value : {command, args}) {
     if (value) g_object_unref(value);
   }
 

@@ -1,9 +1,9 @@
 // The command bridge's WebKit transport. The protocol itself (envelopes, ordered channels, raw
 // bodies, the origin check and the page's script) is toolkit-free in bridge/; this carries it.
 //
-// A WebKit script message handler with replies carries {command, args, headers} with JSON
-// arguments; raw bytes (document_chunk) come as the body of a POST to the scheme's bridge
-// endpoint. Both are answered with an envelope. Channel messages go the other way as script
+// A WebKit script message handler with replies, seen only by the page bridge's relay in a script
+// world of its own, carries {command, args} with the arguments as JSON text; raw bytes (document_chunk) come as the body of a POST to the scheme's bridge
+// endpoint, with their headers. Both are answered with an envelope. Channel messages go the other way as script
 // evaluations of the page bridge's deliver(callback, packet).
 #pragma once
 

@@ -59,8 +59,9 @@ TEST(BridgePage, ReadsTheGlobalTheInterfaceLooksFor) {
 }
 
 TEST(BridgePage, EverySettingItReadsIsGivenAndEveryOneGivenIsRead) {
-  const std::set<std::string> read =
-      matches(std::string(page_source()), std::regex(R"(\bsettings\.(\w+))"));
+  const std::regex setting(R"(\bsettings\.(\w+))");
+  std::set<std::string> read = matches(std::string(page_source()), setting);
+  read.merge(matches(std::string(relay_source()), setting));
   std::set<std::string> given;
   const nlohmann::json settings = page_settings();
   for (const auto& [key, value] : settings.items()) given.insert(key);

@@ -111,13 +111,7 @@ TEST(BridgeOrigin, OnlyTheInterfaceReachesTheHost) {
   }
 }
 
-TEST(BridgeRawBody, HeadersAreTakenUnderLowerCaseNamesAndOnlyAsStrings) {
-  EXPECT_EQ(
-      headers_of(
-          json{{"X-Veltano-Offset", "12"}, {"x-veltano-id", "3"}, {"Count", 4}, {"Flag", nullptr}}),
-      (document::Headers{{"x-veltano-offset", "12"}, {"x-veltano-id", "3"}}));
-  EXPECT_TRUE(headers_of(json::array({"a", "b"})).empty());
-  EXPECT_TRUE(headers_of(nullptr).empty());
+TEST(BridgeRawBody, HeaderNamesAreTakenInLowerCase) {
   EXPECT_EQ(header_name("Content-LENGTH"), "content-length");
 }
 

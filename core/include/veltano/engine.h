@@ -16,6 +16,9 @@ typedef struct VeltanoStream VeltanoStream;
 
 // Bytes in a sample bank: 51 slots of 8192 little-endian f32 samples.
 #define VELTANO_BANK_BYTES 1671168u
+// The most values a packet may hold (veltano_new, veltano_change): 128 songs of 16 rows and 256
+// map rows each, with room to spare.
+#define VELTANO_MAX_VALUES 220000u
 // Kinds of event. The engine produces steps, the end and song changes; the web audio host numbers
 // its own input-analysis messages 3 and 4, so every host shares one numbering.
 #define VELTANO_EVENT_STEP 1u

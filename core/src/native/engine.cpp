@@ -15,7 +15,7 @@
 namespace {
 
 constexpr size_t kMinValues = 23;
-constexpr size_t kMaxValues = 220000;
+constexpr size_t kMaxValues = VELTANO_MAX_VALUES;
 constexpr uint32_t kMaxLimitSeconds = 86400;
 constexpr float kMaxBankSample = 1.01f;
 

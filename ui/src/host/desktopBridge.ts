@@ -3,6 +3,10 @@
 
 /** window.__VELTANO_BRIDGE__, placed by the desktop shell before the page's scripts. */
 export interface DesktopBridge {
+  /**
+   * Arguments go as JSON text; text longer than the host reads is refused with its argument error
+   * before anything is sent. Raw bytes go with `headers`.
+   */
   invoke(command: string, args?: unknown, options?: { headers?: Record<string, string> }): Promise<unknown>;
   registerCallback(callback: (value: unknown) => void, once?: boolean): number;
   unregisterCallback(id: number): void;
