@@ -32,6 +32,20 @@ test("twenty targets all played with mae 18 ms, jitter 21 ms and two extra notes
   expect(score(20, 0, 2, 18, 21)).toBe(77);
 });
 
+// round(100 × played / (played + miss + extra) × max(0, 1 − mae / 180 − jitter / 420)).
+test.each<[string, [number, number, number, number, number], number]>([
+  ["everything played on the beat", [10, 0, 0, 0, 0], 100],
+  ["two of ten missed", [8, 2, 0, 0, 0], 80],
+  ["two extra notes over eight played", [8, 0, 2, 0, 0], 80],
+  ["a mean absolute offset of 90 ms halves it", [10, 0, 0, 90, 0], 50],
+  ["a jitter of 210 ms halves it", [10, 0, 0, 0, 210], 50],
+  ["an offset of 180 ms leaves nothing", [10, 0, 0, 180, 0], 0],
+  ["beyond it the score stays at 0", [10, 0, 0, 200, 100], 0],
+  ["a jitter of 420 ms leaves nothing", [10, 0, 0, 0, 420], 0],
+])("score: %s", (_name, [played, miss, extra, mae, jitter], expected) => {
+  expect(score(played, miss, extra, mae, jitter)).toBe(expected);
+});
+
 describe("which target a note goes to", () => {
   const two = () => [target(1.0), target(1.25)];
   test.each<[string, number[], (number | null)[], number]>([
