@@ -24,20 +24,22 @@ const windows: PracticeArchive<Row>[] = [];
 interface Window {
   readonly archive: PracticeArchive<Row>;
   readonly warned: () => number;
+  readonly updated: () => number;
   readonly published: () => readonly Row[] | null;
 }
 
 function openWindow(): Window {
   let warned = 0;
+  let updated = 0;
   let published: readonly Row[] | null = null;
   const archive = new PracticeArchive<Row>({
     publish: (list) => (published = list),
     mirror: (list) => storage.setItem("veltano.sessions", JSON.stringify(list)),
-    updated: () => undefined,
+    updated: () => (updated += 1),
     warn: () => (warned += 1),
   });
   windows.push(archive);
-  return { archive, warned: () => warned, published: () => published };
+  return { archive, warned: () => warned, updated: () => updated, published: () => published };
 }
 
 beforeEach(() => {
@@ -155,6 +157,15 @@ describe("blocks of 500", () => {
   });
 });
 
+test("a commit in one window reaches the other's history and makes it read settings again", async () => {
+  const first = openWindow();
+  const second = openWindow();
+  await Promise.all([first.archive.load(), second.archive.load()]);
+  await first.archive.append([record("shared", 9)]);
+  await vi.waitFor(() => expect([ids(second.published() ?? []), second.updated()]).toEqual([["shared"], 1]));
+  expect(ids(await second.archive.snapshot())).toEqual(["shared"]);
+});
+
 describe("every record once", () => {
   test("the same record in a pending entry and in a restore is stored once", async () => {
     const { archive } = openWindow();
@@ -228,5 +239,68 @@ describe("damaged lists are never discarded", () => {
     await openWindow().archive.append(records(130, "m"));
     const mirror = JSON.parse(storage.getItem("veltano.sessions") ?? "[]") as Row[];
     expect([mirror.length, mirror[0]?.id, mirror.at(-1)?.id]).toEqual([128, "m-129", "m-2"]);
+  });
+});
+
+describe("a restore's presets and looks", () => {
+  const presetsOf = () => (JSON.parse(storage.getItem("veltano.presets") ?? "[]") as { id: string; name: string }[]).map((p) => `${p.id} ${p.name}`);
+  const settings = () => JSON.parse(storage.getItem("veltano.settings") ?? "{}") as Record<string, unknown>;
+  const cabinet = [{ model: 2, metal: 1, weight: 0, text: "Ada" }];
+  const extrasCount = () =>
+    new Promise<number>((resolve) => {
+      const request = factory.open("veltano.practice", 1);
+      request.onsuccess = () => {
+        const count = request.result.transaction("extras").objectStore("extras").count();
+        count.onsuccess = () => {
+          request.result.close();
+          resolve(count.result);
+        };
+      };
+    });
+
+  test("presets merge by identifier, a look is taken only when none is set, and a failed merge changes nothing", async () => {
+    const window = openWindow();
+    storage.setItem("veltano.presets", JSON.stringify([{ name: "Mine", p: {}, id: "p1" }]));
+    storage.setItem("veltano.settings", JSON.stringify({ theme: "Night" }));
+    await window.archive.restore({ log: [], presets: [{ name: "Theirs", p: {}, id: "p1" }, { name: "New", p: {}, id: "p2" }], cabinet, design: { model: 1, metal: 0, weight: 2, text: "" } });
+    const merged = { theme: "Night", cabinet, design: { model: 1, metal: 0, weight: 2, text: "" } };
+    expect([presetsOf(), settings(), window.updated()]).toEqual([["p1 Mine", "p2 New"], merged, 1]);
+    await window.archive.restore({ log: [], presets: [], cabinet, design: { model: 0, metal: 2, weight: 2, text: "" } });
+    expect(settings()).toEqual(merged);
+
+    // The settings write is refused: the presets written before it are put back, the payload waits.
+    const presetsBefore = storage.getItem("veltano.presets");
+    const setItem = storage.setItem.bind(storage);
+    const refusing = vi.spyOn(storage, "setItem").mockImplementation((key: string, value: string) => {
+      if (key === "veltano.settings") throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+      setItem(key, value);
+    });
+    await expect(window.archive.restore({ log: [], presets: [{ name: "Later", p: {}, id: "p3" }], cabinet: [], design: undefined })).rejects.toThrow("quota");
+    expect(storage.getItem("veltano.presets")).toBe(presetsBefore);
+    expect(await extrasCount()).toBe(3);
+    refusing.mockRestore();
+    await window.archive.snapshot();
+    expect(presetsOf()).toEqual(["p1 Mine", "p2 New", "p3 Later"]);
+  });
+
+  test("a merged payload is merged again when storage lost the merge, and let go a minute after it settled", async () => {
+    await openWindow().archive.restore({ log: [record("kept", 1)], presets: [{ name: "Theirs", p: {}, id: "p1" }], cabinet: [], design: undefined });
+    expect([storage.getItem("veltano.presets"), await extrasCount()]).toEqual([JSON.stringify([{ name: "Theirs", p: {}, id: "p1" }]), 1]);
+    // Everything died before the key-value storage reached the disk: the database kept the restore.
+    for (const key of ["veltano.presets", "veltano.settings", "veltano.restored"]) storage.removeItem(key);
+    const clock = vi.spyOn(Date, "now").mockReturnValue(1_000_000);
+    const second = openWindow();
+    expect(ids(await second.archive.load())).toEqual(["kept"]);
+    expect(presetsOf()).toEqual(["p1 Theirs"]);
+    // Removed by the user within the settling time, it is not merged a second time.
+    storage.setItem("veltano.presets", "[]");
+    await second.archive.snapshot();
+    expect([presetsOf(), await extrasCount()]).toEqual([[], 1]);
+    clock.mockReturnValue(1_000_000 + 59_999);
+    await second.archive.snapshot();
+    expect(await extrasCount()).toBe(1);
+    clock.mockReturnValue(1_000_000 + 60_000);
+    await second.archive.snapshot();
+    expect([presetsOf(), await extrasCount(), storage.getItem("veltano.restored")]).toEqual([[], 0, null]);
   });
 });
