@@ -124,6 +124,23 @@ TEST(Stream, TimeLimitCountsFromBarZero) {
   EXPECT_TRUE(stream.drain().events.empty());
 }
 
+// A time limit reached inside a setlist ends the stream there: the next song never starts, also
+// when the limit falls on the frame where the first song ends (one 4/4 bar at 120 bpm: 96000).
+TEST(Stream, TimeLimitInsideASetlistEndsItWithoutTheNextSong) {
+  for (const uint32_t seconds : {1u, 2u}) {
+    RenderedStream stream(pack({SongSpec{.end = 1}, SongSpec{.rows = {{10, 1, {1}}}}}), seconds);
+    const auto audio = stream.render(300000);
+    const auto drained = stream.drain();
+    ASSERT_FALSE(drained.events.empty());
+    for (const DrainedEvent& event : drained.events) EXPECT_NE(event.kind, 5) << seconds;
+    EXPECT_EQ(drained.events.back().kind, 2) << seconds;
+    EXPECT_EQ(drained.events.back().frame(), seconds * 48000) << seconds;
+    EXPECT_TRUE(drained.done);
+    for (size_t f = seconds * 48000; f < audio.size(); ++f)
+      ASSERT_EQ(audio[f], 0.0f) << seconds << " " << f;
+  }
+}
+
 TEST(Stream, LiveChangeTakesEffectAtTheNextStepAndOnlyTheNewestCounts) {
   RenderedStream stream(pack(SongSpec{}));
   stream.render(12000);

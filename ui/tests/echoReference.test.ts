@@ -124,6 +124,15 @@ describe("recognising echoes", () => {
     { name: "just before the click", delay: -0.008, w: 0.95, expected: 0, calibrating: false, echo: true },
     { name: "too early", delay: -0.0081, w: 0.95, expected: 0, calibrating: false, echo: false },
     { name: "not a finite similarity", delay: 0.05, w: Number.NaN, expected: 0.05, calibrating: false, echo: false },
+    { name: "39 ms off, 0.79 is enough", delay: 0.089, w: 0.79, expected: 0.05, calibrating: false, echo: true },
+    { name: "41 ms off, 0.79 is not", delay: 0.091, w: 0.79, expected: 0.05, calibrating: false, echo: false },
+    { name: "41 ms early of the expected delay, 0.79 is not", delay: 0.009, w: 0.79, expected: 0.05, calibrating: false, echo: false },
+    { name: "99 ms off, 0.87 is enough", delay: 0.149, w: 0.87, expected: 0.05, calibrating: false, echo: true },
+    { name: "101 ms off, 0.87 is not", delay: 0.151, w: 0.87, expected: 0.05, calibrating: false, echo: false },
+    { name: "101 ms off, 0.939 is not", delay: 0.151, w: 0.939, expected: 0.05, calibrating: false, echo: false },
+    { name: "just within reach outside calibration", delay: 0.319, w: 0.99, expected: 0.3, calibrating: false, echo: true },
+    { name: "0.76 while calibrating, far off the expected delay", delay: 0.4, w: 0.76, expected: 0.05, calibrating: true, echo: true },
+    { name: "beyond reach while calibrating", delay: 0.451, w: 0.99, expected: 0.45, calibrating: true, echo: false },
   ])("$name", ({ delay, w, expected, calibrating, echo }) => {
     const reference = new EchoReference();
     reference.remember(10, 3);
@@ -157,6 +166,19 @@ describe("recognising echoes", () => {
     expect(measured[5]).toBeCloseTo(0.042, 12);
   });
 
+  // Five delays with one of them moved: it counts while within 12 ms of the upper median.
+  test.each([
+    [[41, 43, 42, 58, 44], 0],
+    [[41, 43, 42, 55.1, 44], 0],
+    [[41, 43, 42, 54.9, 44], 43],
+    [[41, 43, 42, 29.9, 44], 0],
+    [[41, 43, 42, 30.1, 44], 42],
+  ])("the delays %j measure %i ms", (delays, ms) => {
+    const measured = measure(delays);
+    expect(measured.slice(0, 4)).toEqual([0, 0, 0, 0]);
+    expect((measured[4] ?? Number.NaN) * 1000).toBeCloseTo(ms, 9);
+  });
+
   test("later delays keep refining the measurement over the last seven", () => {
     // Once four 50 ms delays outnumber the three 40 ms ones still kept, the median moves to them.
     const measured = measure([40, 40, 40, 40, 40, 50, 50, 50, 50]);
@@ -165,6 +187,8 @@ describe("recognising echoes", () => {
 
   test("outside calibration only confident echoes are counted; during it every echo is", () => {
     expect(measure([40, 40, 40, 40, 40], 0.9)).toEqual([0, 0, 0, 0, 0]);
+    expect(measure([40, 40, 40, 40, 40], 0.939)).toEqual([0, 0, 0, 0, 0]);
+    expect(measure([40, 40, 40, 40, 40], 0.94)[4]).toBeCloseTo(0.04, 12);
     expect(measure([40, 40, 40, 40, 40], 0.77, true)[4]).toBeCloseTo(0.04, 12);
   });
 

@@ -207,6 +207,30 @@ describe("taps", () => {
     expect(kinds(s, "estimate")).toEqual([]);
   });
 
+  // The first beat at 2 s; the lead is min(0.12 s, 0.47 × span / div), none before a rest.
+  test.each<[string, Partial<Pattern>, number, number[]]>([
+    ["quarters at 0.5 s: 0.12 s", {}, 0.5, [1.875, 1.885]],
+    ["quarters at 0.2 s: 0.094 s", {}, 0.2, [1.904, 1.91]],
+    ["sixteenths at 0.5 s: 0.05875 s", { div: 4 }, 0.5, [1.94, 1.945]],
+    ["a first beat that rests: none", { tracks: [{ steps: [0, 1, 1, 1], sound: 0, gain: 1 }] }, 0.5, [1.999, 2]],
+  ])("notes held before the first beat: %s", async (_name, fields, span, [outside, inside]) => {
+    const s = setup();
+    await webRun(s, { ...defaultPattern(), count: 1, ...fields });
+    beat(s, 1, -1, 0, span);
+    s.studio.listening.hit(outside!);
+    s.studio.listening.hit(inside!);
+    beat(s, 2, 0, 0, span);
+    expect(s.graded).toEqual([[inside, "tap"]]);
+  });
+
+  test("only the last 32 notes of the count-in are held", async () => {
+    const s = setup();
+    await webRun(s, { ...defaultPattern(), count: 1 });
+    beat(s, 0, -1, 0);
+    for (let k = 0; k < 40; k += 1) s.studio.listening.hit(1 + k / 1000);
+    expect(s.studio.listening.pendingHits.map((note) => Math.round((note.t - 1) * 1000))).toEqual(Array.from({ length: 32 }, (_, k) => k + 8));
+  });
+
   test("a tap is taken now less the output latency", async () => {
     const s = setup();
     await webRun(s);
@@ -254,6 +278,21 @@ describe("MIDI input", () => {
     ]);
   });
 
+  // 24 clocks 20 ms apart, then the 25th after `gap` ms: it ends the count unless it restarts it.
+  test.each<[number, { type: string; bpm: number }[]]>([
+    [300, [{ type: "clock", bpm: 78.9 }]],
+    [301, []],
+    [0, []],
+    [-1, []],
+  ])("a last clock %i ms after the one before gives %j", (gap, told) => {
+    const s = setup();
+    const port = new Port();
+    s.studio.listening.attachMidi(access([port]));
+    for (let k = 0; k < 24; k += 1) port.send(1000 + k * 20, 0xf8);
+    port.send(1460 + gap, 0xf8);
+    expect(kinds(s, "clock")).toEqual(told);
+  });
+
   test("a pedal value of 127 twice without release fires once; a release arms it again", () => {
     const s = setup();
     const port = new Port();
@@ -262,7 +301,7 @@ describe("MIDI input", () => {
       [0xb0, 81, 127],
       [0xb0, 81, 127],
       [0xb1, 81, 127],
-      [0xb0, 81, 0],
+      [0xb0, 81, 63],
       [0xb0, 81, 64],
       [0xb0, 64, 100],
       [0xb0, 82, 127],
@@ -412,8 +451,14 @@ describe("opening the microphone", () => {
     expect(s.studio.listening.noisy).toBe(true);
     s.web.deliver(Float64Array.of(4, 1.3, 0.045, 0.1, 0, 0, 0));
     expect(s.studio.listening.noisy).toBe(false);
+    s.web.deliver(Float64Array.of(4, 1.6, 0.0455, 0.1, 0, 0, 0));
+    expect(s.studio.listening.noisy).toBe(true);
+    s.web.deliver(Float64Array.of(4, 1.9, 0.0445, 0.1, 0, 0, 0));
+    expect(s.studio.listening.noisy).toBe(false);
     expect(kinds(s, "level")).toEqual([
       { type: "level", rms: 0.2 },
+      { type: "level", rms: 0.1 },
+      { type: "level", rms: 0.1 },
       { type: "level", rms: 0.1 },
     ]);
   });

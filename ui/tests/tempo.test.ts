@@ -14,6 +14,14 @@ describe("roundTempo", () => {
     [119.96, 120],
     ["98.76", 98.8],
     [400, 400],
+    [400.04, 400],
+    [9.96, 10],
+    [10, 10],
+    [undefined, 10],
+    [Symbol("tempo"), 10],
+    [{}, 10],
+    [[], 10],
+    [{ valueOf: () => 96 }, 96],
   ])("%s becomes %s", (input, expected) => {
     expect(roundTempo(input)).toBe(expected);
   });

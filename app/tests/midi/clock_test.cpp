@@ -77,7 +77,8 @@ TEST(MidiPlan, ContinuationsAbsorbNoiseAndJumpsResynchronise) {
     double late;     // ms after where the step was expected
     double planned;  // ms after it where its first pulse goes
     std::size_t kept;  // pulses of the steady run still queued before the new step's
-  } cases[] = {{0.2, 0.025, 96}, {20, 0.5, 96}, {-0.2, -0.025, 96}, {-20, -0.5, 96}, {40, 40, 96}, {-40, -40, 95}};
+  } cases[] = {{0.2, 0.025, 96}, {20, 0.5, 96}, {-0.2, -0.025, 96}, {-20, -0.5, 96}, {40, 40, 96}, {-40, -40, 95},
+                 {29.9, 0.5, 96}, {-29.9, -0.5, 96}, {30, 30, 96}, {-30, -30, 95}};
   for (const auto& c : cases) {
     PulsePlan plan;
     for (int step = 0; step < 4; ++step) ASSERT_TRUE(plan.beat(step * 500.0, 0.5, 120));
@@ -99,6 +100,10 @@ TEST(MidiPlan, StepsOutOfRangeAreRefused) {
     EXPECT_FALSE(plan.beat(c.time, c.span, c.tempo)) << c.time << " " << c.span << " " << c.tempo;
     EXPECT_TRUE(plan.queue().empty());
   }
+  PulsePlan half;
+  ASSERT_TRUE(half.beat(0, 0.0105, 120));  // half a pulse, the shortest step there is
+  EXPECT_EQ(half.queue().size(), 1u);
+  EXPECT_FALSE(PulsePlan().beat(0, 0.005, 120)) << "no pulse at all";
   PulsePlan full;
   ASSERT_TRUE(full.beat(0, 25.6, 400));  // 4096 pulses is the most a step may have
   EXPECT_EQ(full.queue().size(), PulsePlan::kCapacity);
@@ -108,12 +113,13 @@ TEST(MidiPlan, StepsOutOfRangeAreRefused) {
 TEST(MidiPlan, BatchesFollowTheirRules) {
   const std::vector<double> decreasing{100, 90};
   const std::vector<double> too_many(PulsePlan::kBatch + 1, 100);
+  const std::vector<double> most(PulsePlan::kBatch, 100);
   const struct {
     std::vector<double> times;
     bool accepted;
   } cases[] = {
       {{}, false},           {too_many, false},          {decreasing, false}, {{100, -1}, false},
-      {{100, kNaN}, false},  {{100, 1000 + 60001}, false}, {{100, 100}, true}, {{1000 + 60000}, true},
+      {{100, kNaN}, false},  {{100, 1000 + 60001}, false}, {{100, 100}, true}, {{1000 + 60000}, true}, {most, true},
   };
   for (const auto& c : cases) {
     PulsePlan plan;

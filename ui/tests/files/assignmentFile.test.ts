@@ -58,7 +58,25 @@ describe("writing and reading an assignment", () => {
     expect(await getScore(sha256(repeatedScore))).toBe(repeatedScore);
   });
 
+  test.each<[string, Partial<Assignment>]>([
+    ["a title of 80 characters", { title: "x".repeat(80) }],
+    ["a goal of 1", { goal: 1 }],
+    ["a goal of 100", { goal: 100 }],
+    ["1 bar", { bars: 1 }],
+    ["16384 bars", { bars: 16384 }],
+    ["a tempo of 400", { bpm: 400 }],
+    ["a tempo of 10", { bpm: 10 }],
+  ])("%s is written and read back", async (_, fields) => {
+    const goal = { ...task, ...fields };
+    const text = await writeAssignment(goal, { ...defaultPattern(), bpm: goal.bpm });
+    const read = await readAssignment(text);
+    expect(read.task).toEqual(goal);
+    expect(read.pattern).toMatchObject({ end: goal.bars, bpm: goal.bpm });
+  });
+
   test.each<[string, Partial<Assignment>, Pattern, string]>([
+    ["0 bars", { bars: 0 }, defaultPattern(), "assignment"],
+    ["a goal of 101", { goal: 101 }, defaultPattern(), "assignment"],
     ["a blank title", { title: "  " }, defaultPattern(), "assignment"],
     ["an untrimmed title", { title: " Offbeats" }, defaultPattern(), "assignment"],
     ["a title of 81 characters", { title: "x".repeat(81) }, defaultPattern(), "assignment"],

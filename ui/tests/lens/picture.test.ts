@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { checkPictureFile, pictureScale } from "../../src/lens/picture";
+import { checkPictureFile, checkPictureSize, pictureScale } from "../../src/lens/picture";
 import { readingLine } from "../../src/screens/photo/readingLine";
 
 test.each<[string, number, string, boolean]>([
@@ -18,6 +18,10 @@ test.each<[number, number, number]>([
   [3000, 2000, 0.4867],
   [1000, 2300, 0.5],
   [800, 600, 1],
+  [1460, 1150, 1],
+  [1461, 1150, 1460 / 1461],
+  [1460, 1151, 1150 / 1151],
+  [1150, 1460, 1150 / 1460],
 ])("%s × %s is scaled by %s", (width, height, scale) => {
   expect(pictureScale(width, height)).toBeCloseTo(scale, 4);
 });
@@ -28,4 +32,16 @@ test.each([
   [{ bpm: 120, meter: null }, "120 BPM　·　—"],
 ])("the reading line of %j is %s", (reading, line) => {
   expect(readingLine(reading)).toBe(line);
+});
+
+test.each<[number, number, boolean]>([
+  [10_000, 5_000, true],
+  [5_000, 10_000, true],
+  [10_001, 5_000, false],
+  [1, 1, true],
+  [0, 100, false],
+  [100, 0, false],
+])("a picture of %i × %i pixels is taken: %s", (width, height, taken) => {
+  if (taken) expect(() => checkPictureSize(width, height)).not.toThrow();
+  else expect(() => checkPictureSize(width, height)).toThrow("size");
 });

@@ -82,6 +82,29 @@ describe("the tempo follows each window's score", () => {
     ]);
   });
 
+  test("at 240 BPM the edge moves back by half the distance to the last target, not a full 0.2 s", () => {
+    // The edge lies 0.125 s before the bar: a note 100 ms early for it is the new window's.
+    expect(adapt([0, -100], { bpm: 240, limit: 400 }).verdicts.map((verdict) => [verdict.targets, verdict.hits])).toEqual([
+      [4, 4],
+      [4, 4],
+    ]);
+  });
+
+  // One-beat bars: a window closed at a bar's beat is judged at the first last beat 0.15 s or more later.
+  test.each([
+    [240, 4, 3],
+    [400, 4, 3],
+    [300, 8, 4],
+  ])("with one-beat bars at %i BPM over %i the first verdict holds from bar %i", (bpm, den, applyAt) => {
+    const trainer = new AdaptiveTrainer();
+    const p = pattern({ mode: "adaptive", bpm, den, groups: [1], tracks: [{ steps: [2], sound: 0, gain: 1 }], every: 1 });
+    const span = (60 / bpm) * (4 / den);
+    const first = [0, 1, 2, 3, 4]
+      .map((bar) => trainer.sample(p, { at: bar * span, bar, beat: 0, span, bpm }, [], [], false))
+      .find((verdict) => verdict !== null);
+    expect(first?.applyAt).toBe(applyAt);
+  });
+
   test("a change of the bars per window starts the windows and the streak afresh", () => {
     const trainer = new AdaptiveTrainer();
     const p = pattern({ mode: "adaptive", every: 1 });

@@ -54,6 +54,25 @@ describe("the coach's plan", () => {
     expect({ next: plan.next, level: plan.level, lesson: plan.lesson }).toEqual(expected);
   });
 
+  // Five sessions whose mean is on a level's lower bound, or just below it.
+  test.each<[number[], number]>([
+    [[70, 70, 70, 70, 69], 0],
+    [[70, 70, 70, 70, 70], 1],
+    [[85, 85, 85, 85, 84], 1],
+    [[85, 85, 85, 85, 85], 2],
+    [[95, 95, 95, 95, 94], 2],
+    [[95, 95, 95, 95, 95], 3],
+  ])("sessions scoring %j give level %i", (scores, level) => {
+    expect(coachPlan(scores.map((score) => made(score, 100)), { instrument: "Piano", goal: 140 }, 100).level).toBe(level);
+  });
+
+  test("a lesson moves on with every session up to 74 within a level", () => {
+    const records = Array.from({ length: 80 }, () => made(50, 100));
+    expect(coachPlan(records, { instrument: "Piano", goal: 140 }, 100)).toMatchObject({ level: 0, lesson: 74 });
+    expect(coachPlan(records.slice(0, 74), { instrument: "Piano", goal: 140 }, 100).lesson).toBe(74);
+    expect(coachPlan(records.slice(0, 73), { instrument: "Piano", goal: 140 }, 100).lesson).toBe(73);
+  });
+
   test("the lesson stays within the catalogue at the top level", () => {
     const records = Array.from({ length: 90 }, () => made(99, 100));
     expect(coachPlan(records, { instrument: "Piano", goal: 140 }, 100).lesson).toBe(299);

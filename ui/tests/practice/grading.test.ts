@@ -3,6 +3,10 @@ import { describe, expect, test } from "vitest";
 import { batch, matchWindow } from "../../src/practice/batch";
 import { summarise, score } from "../../src/practice/summary";
 import { Tally } from "../../src/practice/tally";
+import { Coach } from "../../src/practice/coach";
+import { timingOf } from "../../src/practice/grading";
+import { analysisText } from "../../src/screens/metro/analysis";
+import { texts } from "../../src/texts";
 import { beatTargets } from "../../src/practice/target";
 import { figureOf } from "../../src/practice/figure";
 import { pattern, target } from "./practiceFixtures";
@@ -26,6 +30,20 @@ test("twenty targets all played with mae 18 ms, jitter 21 ms and two extra notes
   expect(summary.jitter).toBeCloseTo(21, 9);
   expect(summary.score).toBe(77);
   expect(score(20, 0, 2, 18, 21)).toBe(77);
+});
+
+// round(100 × played / (played + miss + extra) × max(0, 1 − mae / 180 − jitter / 420)).
+test.each<[string, [number, number, number, number, number], number]>([
+  ["everything played on the beat", [10, 0, 0, 0, 0], 100],
+  ["two of ten missed", [8, 2, 0, 0, 0], 80],
+  ["two extra notes over eight played", [8, 0, 2, 0, 0], 80],
+  ["a mean absolute offset of 90 ms halves it", [10, 0, 0, 90, 0], 50],
+  ["a jitter of 210 ms halves it", [10, 0, 0, 0, 210], 50],
+  ["an offset of 180 ms leaves nothing", [10, 0, 0, 180, 0], 0],
+  ["beyond it the score stays at 0", [10, 0, 0, 200, 100], 0],
+  ["a jitter of 420 ms leaves nothing", [10, 0, 0, 0, 420], 0],
+])("score: %s", (_name, [played, miss, extra, mae, jitter], expected) => {
+  expect(score(played, miss, extra, mae, jitter)).toBe(expected);
 });
 
 describe("which target a note goes to", () => {
@@ -69,6 +87,43 @@ describe("the match window", () => {
   });
   test("slow targets get 200 ms at most", () => {
     expect(matchWindow(target(0, 2))).toBe(0.2);
+  });
+});
+
+describe("on time within 25 ms either way", () => {
+  test.each<[number, number, number, string | undefined, string]>([
+    [-26, 1, 0, "early", "Early · -26 ms"],
+    [-25, 0, 0, undefined, "On time · -25 ms"],
+    [-24, 0, 0, undefined, "On time · -24 ms"],
+    [0, 0, 0, undefined, "On time · 0 ms"],
+    [24, 0, 0, undefined, "On time · +24 ms"],
+    [25, 0, 0, undefined, "On time · +25 ms"],
+    [26, 0, 1, "late", "Late · +26 ms"],
+  ])("%i ms: %i early, %i late, coached as %s, shown as %s", (ms, early, late, kind, line) => {
+    const coach = new Coach();
+    const tally = new Tally(coach.observe, 128);
+    tally.grade(target(0), ms, false);
+    expect([tally.early, tally.late]).toEqual([early, late]);
+    expect(coach.complete([], true).focus?.kind).toBe(kind);
+    expect(timingOf(ms)).toBe(kind ?? "center");
+    expect(analysisText(texts("en"), { ms, bpm: null }, null)).toBe(line);
+  });
+
+  test.each([
+    [-40, 3],
+    [40, 3],
+    [-41, 0],
+    [41, 0],
+  ])("a third note %i ms off keeps the combo at %i", (ms, combo) => {
+    const tally = new Tally(() => undefined, 128);
+    for (const offset of [0, 0, ms]) tally.grade(target(0), offset, false);
+    expect([tally.combo, tally.best]).toEqual([combo, Math.max(2, combo)]);
+  });
+
+  test("a doubled note within the band is coached as extra", () => {
+    const coach = new Coach();
+    coach.observe(target(0), 25, true);
+    expect(coach.complete([], true).focus?.kind).toBe("extra");
   });
 });
 

@@ -107,6 +107,27 @@ describe("the check of a stored record", () => {
     expect(() => checkRecord(stored({}))).not.toThrow();
   });
 
+  // Each bound of the check, on the bound (passes) and one step past it (fails).
+  test.each<[string, Record<string, unknown>, Record<string, unknown>, string]>([
+    ["a late focus of 25 ms", { focus: { ...coached.focus, ms: 25 } }, { focus: { ...coached.focus, ms: 24 } }, "focus"],
+    ["a late focus of 200 ms", { focus: { ...coached.focus, ms: 200 } }, { focus: { ...coached.focus, ms: 201 } }, "focus"],
+    ["an early focus of -25 ms", { focus: { ...coached.focus, kind: "early", ms: -25 } }, { focus: { ...coached.focus, kind: "early", ms: -24 } }, "focus"],
+    ["an early focus of -200 ms", { focus: { ...coached.focus, kind: "early", ms: -200 } }, { focus: { ...coached.focus, kind: "early", ms: -201 } }, "focus"],
+    ["a late focus of 25 ms, not early", { focus: { ...coached.focus, ms: 25 } }, { focus: { ...coached.focus, kind: "early", ms: 25 } }, "focus"],
+    ["a focus of one fault", { focus: { ...coached.focus, count: 1 } }, { focus: { ...coached.focus, count: 0 } }, "focus"],
+    ["a weak bar in the first bar", { weakBar: 0 }, { weakBar: -1 }, "focus"],
+    ["a weak bar in the last bar played", { weakBar: 7 }, { weakBar: 8 }, "focus"],
+    ["a score of 100", { score: 100 }, { score: 101 }, "session"],
+    ["a score of 0", { score: 0 }, { score: -1 }, "session"],
+    ["0 seconds", { seconds: 0 }, { seconds: -1 }, "session"],
+    ["128 offsets", { offsets: new Array(128).fill(0) }, { offsets: new Array(129).fill(0) }, "session"],
+    ["a tempo of 400", { bpm: 400 }, { bpm: 400.1 }, "session"],
+    ["a tempo of 10", { bpm: 10 }, { bpm: 9.9 }, "session"],
+  ])("%s passes; one step past it fails", (_name, bound, past, word) => {
+    expect(() => checkRecord(stored(bound))).not.toThrow();
+    expect(() => checkRecord(stored(past))).toThrow(new Error(word));
+  });
+
   test.each<[string, Record<string, unknown>, string]>([
     ["a focus on an unscored record", { score: null }, "position"],
     ["a focus at a sub outside its drill's division", { focus: { ...coached.focus, sub: 1 } }, "position"],

@@ -92,6 +92,16 @@ describe("custom intervals", () => {
     expect(plan.seconds).toBeCloseTo(3 * 5 * barSeconds(plan.parts[0]!.p) + 2 * plan.parts[1]!.seconds, 9);
   });
 
+  test.each<[string, { bars?: number; times?: number; rest?: number }, number]>([
+    ["two repetitions", { times: 2, rest: 0 }, 2],
+    ["twelve repetitions", { times: 12, rest: 0 }, 12],
+    ["a break of 120 s", { times: 2, rest: 120 }, 3],
+    ["one bar", { bars: 1, times: 2, rest: 0 }, 2],
+    ["32 bars", { bars: 32, times: 2, rest: 0 }, 2],
+  ])("%s is planned", (_name, change, parts) => {
+    expect(planIntervals(own, { bpm: 90, bars: 4, times: 3, rest: 15, ...change }).parts).toHaveLength(parts);
+  });
+
   test.each([
     ["one repetition", { times: 1 }],
     ["13 repetitions", { times: 13 }],

@@ -5,6 +5,8 @@ import { segmentEnding, type InputState } from "../../src/practice/ending";
 import { figureOf } from "../../src/practice/figure";
 import { PracticeSegment } from "../../src/practice/segment";
 import { beatTargets } from "../../src/practice/target";
+import { analysisText } from "../../src/screens/metro/analysis";
+import { texts } from "../../src/texts";
 import { pattern, play } from "./practiceFixtures";
 
 describe("targets of a step", () => {
@@ -75,6 +77,24 @@ describe("what is scored", () => {
     segment.note(10);
     const result = segment.result(end, { ungraded: false, reason: null }, []);
     expect([result.score, result.ungraded]).toEqual([null, "incomplete"]);
+  });
+});
+
+describe("the on-time band of ±25 ms", () => {
+  // Beat 2 of four bars played off by the offset, every other beat on time. The bound itself is
+  // checked on exact offsets with the grading test: note times in seconds do not land on it.
+  test.each<[number, number, number, string | undefined, string]>([
+    [-26, 4, 0, "early", "Early · -26 ms"],
+    [-24, 0, 0, undefined, "On time · -24 ms"],
+    [22, 0, 0, undefined, "On time · +22 ms"],
+    [24, 0, 0, undefined, "On time · +24 ms"],
+    [26, 0, 4, "late", "Late · +26 ms"],
+  ])("%i ms: %i early, %i late, focus %s, shown as %s", (ms, early, late, kind, line) => {
+    const { segment, end } = play(pattern(), 4, (_bar, beat) => (beat === 2 ? ms : 0));
+    const result = segment.result(end, { ungraded: false, reason: null }, []);
+    expect([result.early, result.late, result.focus?.kind]).toEqual([early, late, kind]);
+    if (kind) expect(result.focus).toMatchObject({ beat: 2, count: 4, ms });
+    expect(analysisText(texts("en"), { ms, bpm: null }, null)).toBe(line);
   });
 });
 

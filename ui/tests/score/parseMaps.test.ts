@@ -23,6 +23,10 @@ describe("meters and tempi become map rows", () => {
       // The next bar goes on at the tempo reached, so it needs no row of its own.
       [[0, 120, 4, 4, [[2, 100], [2.5, 80]]]],
     ],
+    // Eighth notes of one division each in 6/8: a mark after three of them (1.5 quarters) is at step 3.
+    ["a mark halfway through a 6/8 bar is at step 3", scoreText([[divisions(2) + time("6", "8") + notes(3) + tempo(100) + notes(3), notes(6)]]), [[0, 120, 6, 8, [[3, 100]]]]],
+    ["a mark a quarter into a 2/2 bar is at step 0.5", scoreText([[time("2", "2") + notes(1) + tempo(100) + notes(3), notes(4)]]), [[0, 120, 2, 2, [[0.5, 100]]]]],
+    ["a mark at the end of a 6/8 bar starts the next", scoreText([[divisions(2) + time("6", "8") + notes(6) + tempo(100), notes(6)]]), [[0, 120, 6, 8], [1, 100, 6, 8]]],
     ["an eighth-note pickup in 4/4", scoreText([[{ body: divisions(2) + notes(1), attributes: 'implicit="yes"' }, notes(8)]]), [[0, 120, 1, 8], [1, 120, 4, 4]]],
     ["a pickup numbered 0 of three quarters", scoreText([[{ body: notes(3), attributes: 'number="0"' }, notes(4)]]), [[0, 120, 3, 4], [1, 120, 4, 4]]],
   ])("%s", (_, text, map) => {
