@@ -113,7 +113,7 @@ void Attacks::analyze(double now, OnsetHost& host) {
   for (size_t i = 1; i < kFluxBins; ++i) {
     current[i] = 1 + 1.8 * std::sqrt(real_[i] * real_[i] + imag_[i] * imag_[i]);
   }
-  for (size_t i = 1; i < kFluxBins; ++i) current[i] = log_at_least_one(current[i]);
+  log_at_least_one(std::span(current).subspan(1, kFluxBins - 1));
   // Against the frame two hops back, widened by a bin each way, so vibrato and drift do not count.
   for (size_t i = 1; i < kFluxBins; ++i) {
     flux += std::max(0.0, current[i] - std::max({older[i - 1], older[i], older[i + 1]}));

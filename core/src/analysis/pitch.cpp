@@ -1,6 +1,7 @@
 #include "analysis/pitch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -12,8 +13,28 @@ constexpr double kQuietMeanSquare = 2e-5;
 constexpr double kDipThreshold = 0.12;
 constexpr double kHighestSearched = 1500;
 
-// Σ over v < w of (x[v] − x[v + lag])².
-double difference(std::span<const float> x, size_t w, size_t lag) {
+// Lags computed side by side: each lag's sum still runs over v in order, so every d(m) has the
+// bits of a sum taken lag by lag, but the lanes fill the vector units of both targets.
+constexpr size_t kLanes = 8;
+// Frames up to this length are widened to doubles once, on the stack, instead of at every lag.
+constexpr size_t kWidenedFrame = 8192;
+
+// Σ over v < w of (x[v] − x[v + lag])² for lags first … first + kLanes − 1.
+template <typename Sample>
+std::array<double, kLanes> differences(const Sample* x, size_t w, size_t first) {
+  std::array<double, kLanes> sums{};
+  for (size_t v = 0; v < w; ++v) {
+    const Sample* shifted = x + v + first;
+    for (size_t j = 0; j < kLanes; ++j) {
+      const double step = static_cast<double>(x[v]) - static_cast<double>(shifted[j]);
+      sums[j] += step * step;
+    }
+  }
+  return sums;
+}
+
+template <typename Sample>
+double difference(const Sample* x, size_t w, size_t lag) {
   double sum = 0;
   for (size_t v = 0; v < w; ++v) {
     const double step = static_cast<double>(x[v]) - static_cast<double>(x[v + lag]);
@@ -22,23 +43,21 @@ double difference(std::span<const float> x, size_t w, size_t lag) {
   return sum;
 }
 
-}  // namespace
-
-std::optional<double> detect_pitch(std::span<const float> frame, double rate) {
-  if (!(rate > 0)) return std::nullopt;
-  const size_t w = std::min(frame.size() / 2, static_cast<size_t>(std::ceil(rate / kLowestPitch)));
-  if (w < 3) return std::nullopt;
-  double energy = 0;
-  for (size_t v = 0; v < w; ++v) energy += static_cast<double>(frame[v]) * frame[v];
-  if (!(energy / static_cast<double>(w) >= kQuietMeanSquare)) return std::nullopt;
-
+// The first dip of d′ after the shortest period searched, refined by a parabola.
+template <typename Sample>
+std::optional<double> first_dip(const Sample* x, size_t w, double rate) {
   // The normalised values are computed lag by lag and the search stops at the first dip, so a
   // high note costs only the lags up to its period. d′(0) is 1 by convention.
   const double shortest = rate / kHighestSearched + 1;
   double running = 0;
   double older = 1, previous = 1;  // d′(m − 2), d′(m − 1)
+  std::array<double, kLanes> batch{};
   for (size_t m = 1; m < w; ++m) {
-    const double d = difference(frame, w, m);
+    // A whole batch of lags where its last lag is still below w (so it reads inside the frame).
+    const size_t lane = (m - 1) % kLanes;
+    const bool batched = m - lane + kLanes - 1 < w;
+    if (batched && lane == 0) batch = differences(x, w, m);
+    const double d = batched ? batch[lane] : difference(x, w, m);
     running += d;
     const double current = running == 0 ? 1 : d * static_cast<double>(m) / running;
     if (static_cast<double>(m) > shortest && previous < kDipThreshold && current > previous) {
@@ -52,6 +71,22 @@ std::optional<double> detect_pitch(std::span<const float> frame, double rate) {
     previous = current;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> detect_pitch(std::span<const float> frame, double rate) {
+  if (!(rate > 0)) return std::nullopt;
+  const size_t w = std::min(frame.size() / 2, static_cast<size_t>(std::ceil(rate / kLowestPitch)));
+  if (w < 3) return std::nullopt;
+  double energy = 0;
+  for (size_t v = 0; v < w; ++v) energy += static_cast<double>(frame[v]) * frame[v];
+  if (!(energy / static_cast<double>(w) >= kQuietMeanSquare)) return std::nullopt;
+
+  if (frame.size() > kWidenedFrame) return first_dip(frame.data(), w, rate);
+  std::array<double, kWidenedFrame> widened;
+  std::copy(frame.begin(), frame.end(), widened.begin());
+  return first_dip(widened.data(), w, rate);
 }
 
 }  // namespace veltano::analysis

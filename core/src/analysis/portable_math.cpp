@@ -1,5 +1,6 @@
 #include "portable_math.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -75,6 +76,33 @@ double log_at_least_one(double x) {
   double series = 0;
   for (int n = 9; n >= 1; --n) series = 1.0 / n - r * series;
   return exponent * kLn2High + (step.log + (r * series + exponent * kLn2Low));
+}
+
+void log_at_least_one(std::span<double> values) {
+  // In runs small enough for the stack: the table is read in a scalar pass (neither SSE2 nor
+  // wasm SIMD can gather), every other step runs over whole arrays.
+  constexpr size_t kRun = 64;
+  std::array<double, kRun> exponent, reduced, inverse, log_step;
+  for (size_t first = 0; first < values.size(); first += kRun) {
+    const size_t n = std::min(kRun, values.size() - first);
+    double* const x = values.data() + first;
+    for (size_t j = 0; j < n; ++j) {
+      const auto bits = std::bit_cast<uint64_t>(x[j]);
+      const auto index = static_cast<size_t>((bits >> (52 - kStepBits)) & ((1 << kStepBits) - 1));
+      exponent[j] = static_cast<double>(static_cast<int>(bits >> 52) - 1023);
+      const double m =
+          std::bit_cast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
+      reduced[j] = m - (1 + static_cast<double>(index) / (1 << kStepBits));
+      inverse[j] = kLogSteps[index].inverse;
+      log_step[j] = kLogSteps[index].log;
+    }
+    for (size_t j = 0; j < n; ++j) {
+      const double r = reduced[j] * inverse[j];
+      double series = 0;
+      for (int k = 9; k >= 1; --k) series = 1.0 / k - r * series;
+      x[j] = exponent[j] * kLn2High + (log_step[j] + (r * series + exponent[j] * kLn2Low));
+    }
+  }
 }
 
 double exp_not_positive(double x) {
