@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
+
+#include "analysis/lag_products.h"
+#include "analysis/vector_clones.h"
 
 namespace veltano::analysis {
 namespace {
@@ -33,6 +37,11 @@ std::array<double, kLanes> differences(const Sample* x, size_t w, size_t first) 
   return sums;
 }
 
+VELTANO_VECTOR_CLONES
+std::array<double, kLanes> widened_differences(const double* x, size_t w, size_t first) {
+  return differences(x, w, first);
+}
+
 template <typename Sample>
 double difference(const Sample* x, size_t w, size_t lag) {
   double sum = 0;
@@ -43,6 +52,37 @@ double difference(const Sample* x, size_t w, size_t lag) {
   return sum;
 }
 
+// Lags past this many come from the lag products, when the frame was widened and its window
+// fits the transform: by then the transform costs less than the lags still to go.
+constexpr size_t kDirectLags = 64;
+
+// d(m) for the lags past the direct ones: Σ x[v]² + Σ x[v + m]² − 2·Σ x[v]·x[v + m], the last
+// sum from the transform. Differs from the direct sums by rounding only (of the order of 10⁻¹⁵
+// of the window's energy), which no dip the search looks at comes near.
+class TransformedDifferences {
+ public:
+  TransformedDifferences(const double* x, size_t w) : x_(x), w_(w) {
+    lag_products(x, w, std::span(products_).first(w));
+    for (size_t v = 0; v < w; ++v) window_energy_ += x[v] * x[v];
+    shifted_energy_ = window_energy_;
+  }
+  // Lags in increasing order from 1.
+  double next(size_t m) {
+    for (; at_ < m; ++at_) {
+      shifted_energy_ += x_[at_ + w_] * x_[at_ + w_] - x_[at_] * x_[at_];
+    }
+    return std::max(0.0, window_energy_ + shifted_energy_ - 2 * products_[m]);
+  }
+
+ private:
+  const double* x_;
+  size_t w_;
+  std::array<double, kLagProductsSize / 2> products_;
+  double window_energy_ = 0;
+  double shifted_energy_ = 0;
+  size_t at_ = 0;
+};
+
 // The first dip of d′ after the shortest period searched, refined by a parabola.
 template <typename Sample>
 std::optional<double> first_dip(const Sample* x, size_t w, double rate) {
@@ -52,12 +92,24 @@ std::optional<double> first_dip(const Sample* x, size_t w, double rate) {
   double running = 0;
   double older = 1, previous = 1;  // d′(m − 2), d′(m − 1)
   std::array<double, kLanes> batch{};
+  std::optional<TransformedDifferences> transformed;
   for (size_t m = 1; m < w; ++m) {
+    if constexpr (std::is_same_v<Sample, double>) {
+      if (m == kDirectLags + 1 && lag_products_fit(w)) transformed.emplace(x, w);
+    }
     // A whole batch of lags where its last lag is still below w (so it reads inside the frame).
     const size_t lane = (m - 1) % kLanes;
     const bool batched = m - lane + kLanes - 1 < w;
-    if (batched && lane == 0) batch = differences(x, w, m);
-    const double d = batched ? batch[lane] : difference(x, w, m);
+    if (!transformed && batched && lane == 0) {
+      if constexpr (std::is_same_v<Sample, double>) {
+        batch = widened_differences(x, w, m);
+      } else {
+        batch = differences(x, w, m);
+      }
+    }
+    const double d = transformed ? transformed->next(m)
+                     : batched   ? batch[lane]
+                                 : difference(x, w, m);
     running += d;
     const double current = running == 0 ? 1 : d * static_cast<double>(m) / running;
     if (static_cast<double>(m) > shortest && previous < kDipThreshold && current > previous) {

@@ -1,5 +1,7 @@
 #include "portable_math.h"
 
+#include "vector_clones.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -78,6 +80,7 @@ double log_at_least_one(double x) {
   return exponent * kLn2High + (step.log + (r * series + exponent * kLn2Low));
 }
 
+VELTANO_VECTOR_CLONES
 void log_at_least_one(std::span<double> values) {
   // In runs small enough for the stack: the table is read in a scalar pass (neither SSE2 nor
   // wasm SIMD can gather), every other step runs over whole arrays.
