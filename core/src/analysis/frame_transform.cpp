@@ -49,12 +49,20 @@ void transform_pairs(Bins& re, Bins& im, const double* stage_cos, const double* 
     }
   }
   // Z = E + i·O holds the transforms of the even and the odd samples; X[k] = E[k] + W^k·O[k].
+  // Bin 0 is its own mirror; the others read Z[512 − k] from a reversed copy, so the loop runs
+  // straight through and vectorises.
+  Bins mirror_re, mirror_im;
+  mirror_re[0] = re[0];
+  mirror_im[0] = im[0];
+  for (size_t k = 1; k < kBins; ++k) {
+    mirror_re[k] = re[kBins - k];
+    mirror_im[k] = im[kBins - k];
+  }
   for (size_t k = 0; k < kBins; ++k) {
-    const size_t mirror = (kBins - k) % kBins;
-    const double even_re = 0.5 * (re[k] + re[mirror]);
-    const double even_im = 0.5 * (im[k] - im[mirror]);
-    const double odd_re = 0.5 * (im[k] + im[mirror]);
-    const double odd_im = 0.5 * (re[mirror] - re[k]);
+    const double even_re = 0.5 * (re[k] + mirror_re[k]);
+    const double even_im = 0.5 * (im[k] - mirror_im[k]);
+    const double odd_re = 0.5 * (im[k] + mirror_im[k]);
+    const double odd_im = 0.5 * (mirror_re[k] - re[k]);
     real[k] = even_re + (cos[k] * odd_re - sin[k] * odd_im);
     imag[k] = even_im + (cos[k] * odd_im + sin[k] * odd_re);
   }
