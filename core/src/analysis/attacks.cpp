@@ -55,6 +55,19 @@ void Attacks::reset(Instrument instrument, double now) {
 }
 
 void Attacks::consume(std::span<const float> block, OnsetHost& host, double block_time) {
+  if (factor_ == 1) {
+    // Every sample is its own mean: runs are copied up to the next hop, which never crosses the
+    // ring's end (a whole number of hops).
+    for (size_t i = 0; i < block.size();) {
+      const size_t run = std::min<size_t>(kHop - total_ % kHop, block.size() - i);
+      std::copy_n(block.begin() + static_cast<ptrdiff_t>(i), run,
+                  ring_.begin() + static_cast<ptrdiff_t>(total_ % kFrameSize));
+      total_ += run;
+      i += run;
+      if (total_ % kHop == 0) analyze(block_time + static_cast<double>(i) / rate_, host);
+    }
+    return;
+  }
   for (size_t i = 0; i < block.size(); ++i) {
     partial_ += block[i];
     if (++count_ < factor_) continue;
