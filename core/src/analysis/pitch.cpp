@@ -53,12 +53,13 @@ double difference(const Sample* x, size_t w, size_t lag) {
 }
 
 // Lags past this many come from the lag products, when the frame was widened and its window
-// fits the transform: by then the transform costs less than the lags still to go.
+// fits the transform. One transform costs about as much as 130 direct lags, so no frame costs
+// more than 64 lags and a transform, and low notes (long periods) cost far less than before.
 constexpr size_t kDirectLags = 64;
 
 // d(m) for the lags past the direct ones: Σ x[v]² + Σ x[v + m]² − 2·Σ x[v]·x[v + m], the last
-// sum from the transform. Differs from the direct sums by rounding only (of the order of 10⁻¹⁵
-// of the window's energy), which no dip the search looks at comes near.
+// sum from the transform. Differs from the direct sums by rounding only, of the order of 10⁻¹⁵
+// of the window's energy.
 class TransformedDifferences {
  public:
   TransformedDifferences(const double* x, size_t w) : x_(x), w_(w) {
