@@ -38,6 +38,17 @@ TEST(ClickBank, NativeBankHasTheEngineSizeAndEverySoundPeaksAtOne) {
   }
 }
 
+// The native bank is a table written at build time; it must be the synthesis at 48 kHz, bit for
+// bit (a stale or differently built table would change every render).
+TEST(ClickBank, NativeTableIsTheSynthesisAtTheNativeRate) {
+  const auto bytes = native_bank();
+  const auto synthesised = bank_at(kNativeRate);
+  ASSERT_EQ(bytes.size(), synthesised.size() * sizeof(float));
+  EXPECT_EQ(std::memcmp(bytes.data(), synthesised.data(), bytes.size()), 0);
+  // Aligned for the engine's float reads.
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes.data()) % alignof(float), 0u);
+}
+
 TEST(ClickBank, SameEveryRunAndDependsOnTheRate) {
   EXPECT_EQ(bank_at(48000), bank_at(48000));
   EXPECT_NE(bank_at(44100), bank_at(48000));

@@ -2,8 +2,12 @@
 // picker uses: within two units in the last place.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <span>
+#include <vector>
 
 #include "analysis/portable_math.h"
 
@@ -40,6 +44,23 @@ TEST(PortableMath, AgreesWithTheCLibrary) {
   for (int y = 1; y <= 8; ++y)
     EXPECT_LE(ulps(power_at_least_one(y, 0.83), std::pow(y, 0.83)), 4) << y;
   EXPECT_EQ(power_at_least_one(1, 0.83), 1);
+}
+
+// The spectra go through the bulk form; it must give the bits of the single form, in every
+// position of its runs and past them.
+TEST(PortableMath, BulkLogarithmGivesTheBitsOfTheSingleOne) {
+  std::vector<double> values;
+  for (double x = 1; values.size() < 299; x *= 1.0791) values.push_back(x + 1e-7 * values.size());
+  values.push_back(1);
+  values.push_back(std::nextafter(2.0, 0.0));
+  values.push_back(1e300);
+  std::vector<double> logs = values;
+  log_at_least_one(std::span(logs));
+  for (size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(logs[i]),
+              std::bit_cast<uint64_t>(log_at_least_one(values[i])))
+        << values[i];
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,7 +25,9 @@ class BlockFile {
   // `head` opens the file ahead of the values. Throws std::runtime_error when the file cannot
   // be created.
   explicit BlockFile(std::string path, std::string_view head = {}) : file_(std::move(path)) {
-    for (std::vector<T>& block : blocks_) block.resize(kBlockBytes / sizeof(T));
+    // Left uninitialised: every value is written before its block goes out, and a short file
+    // never touches the blocks it does not reach.
+    for (auto& block : blocks_) block = std::make_unique_for_overwrite<T[]>(kBlockValues);
     file_.write(head);
   }
 
@@ -33,12 +36,12 @@ class BlockFile {
   template <typename Source, typename Convert>
   void append(std::span<const Source> values, Convert convert) {
     while (!values.empty()) {
-      const std::span<T> room = std::span(blocks_[current_]).subspan(filled_);
+      const std::span<T> room = std::span(blocks_[current_].get(), kBlockValues).subspan(filled_);
       const size_t count = std::min(room.size(), values.size());
       convert(values.first(count), room);
       values = values.subspan(count);
       filled_ += count;
-      if (filled_ == blocks_[current_].size()) hand_over();
+      if (filled_ == kBlockValues) hand_over();
     }
   }
   void append(std::span<const T> values) {
@@ -58,13 +61,14 @@ class BlockFile {
 
  private:
   void hand_over() {
-    writer_.write({reinterpret_cast<const char*>(blocks_[current_].data()), filled_ * sizeof(T)});
+    writer_.write({reinterpret_cast<const char*>(blocks_[current_].get()), filled_ * sizeof(T)});
     current_ = (current_ + 1) % blocks_.size();
     filled_ = 0;
   }
 
   OutputFile file_;
-  std::array<std::vector<T>, BlockWriter::kDepth + 1> blocks_;
+  static constexpr size_t kBlockValues = kBlockBytes / sizeof(T);
+  std::array<std::unique_ptr<T[]>, BlockWriter::kDepth + 1> blocks_;
   size_t current_ = 0;
   size_t filled_ = 0;
   BlockWriter writer_{file_};  // after the file and blocks: stops before they go

@@ -158,6 +158,13 @@ size_t WavReader::read(std::span<float> mono) {
   const size_t frames = fill(mono.size());
   const size_t sample_bytes = format_.bits / 8u;
   const size_t frame_bytes = format_.channels * sample_bytes;
+  if (format_.channels == 1 && format_.bits == 16) {
+    // The common case in one straight loop: a 16-bit sample is always finite, and a mean of one.
+    for (size_t f = 0; f < frames; ++f) {
+      mono[f] = static_cast<float>(static_cast<int16_t>(little16(&bytes_[2 * f])) / 32768.0);
+    }
+    return frames;
+  }
   for (size_t f = 0; f < frames; ++f) {
     double sum = 0;
     for (size_t c = 0; c < format_.channels; ++c) {

@@ -8,7 +8,7 @@
 
 namespace veltano {
 
-// Computed once, on first use; the same in every run.
+// A table computed at build time: the same in every run, and nothing to compute at start.
 std::span<const uint8_t> native_bank();
 
 }  // namespace veltano

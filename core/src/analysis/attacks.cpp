@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/portable_math.h"
+#include "analysis/vector_clones.h"
 
 namespace veltano::analysis {
 namespace {
@@ -17,6 +18,15 @@ constexpr double kCandidateHops = 5;
 constexpr size_t kLearnOffset = 256;
 // No onset in the first moments after a new configuration.
 constexpr double kQuietAfterReset = 0.08;
+
+// ln(1 + 1.8·|X|) of bins 1..299.
+VELTANO_VECTOR_CLONES
+void log_magnitudes(const Bins& real, const Bins& imag, Bins& logs) {
+  for (size_t i = 1; i < kFluxBins; ++i) {
+    logs[i] = 1 + 1.8 * std::sqrt(real[i] * real[i] + imag[i] * imag[i]);
+  }
+  log_at_least_one(std::span(logs).subspan(1, kFluxBins - 1));
+}
 
 }  // namespace
 
@@ -45,6 +55,19 @@ void Attacks::reset(Instrument instrument, double now) {
 }
 
 void Attacks::consume(std::span<const float> block, OnsetHost& host, double block_time) {
+  if (factor_ == 1) {
+    // Every sample is its own mean: runs are copied up to the next hop, which never crosses the
+    // ring's end (a whole number of hops).
+    for (size_t i = 0; i < block.size();) {
+      const size_t run = std::min<size_t>(kHop - total_ % kHop, block.size() - i);
+      std::copy_n(block.begin() + static_cast<ptrdiff_t>(i), run,
+                  ring_.begin() + static_cast<ptrdiff_t>(total_ % kFrameSize));
+      total_ += run;
+      i += run;
+      if (total_ % kHop == 0) analyze(block_time + static_cast<double>(i) / rate_, host);
+    }
+    return;
+  }
   for (size_t i = 0; i < block.size(); ++i) {
     partial_ += block[i];
     if (++count_ < factor_) continue;
@@ -110,10 +133,7 @@ void Attacks::analyze(double now, OnsetHost& host) {
   const auto& older = spectra_[older_];
   double flux = 0;
   double mass = 0;
-  for (size_t i = 1; i < kFluxBins; ++i) {
-    current[i] = 1 + 1.8 * std::sqrt(real_[i] * real_[i] + imag_[i] * imag_[i]);
-  }
-  for (size_t i = 1; i < kFluxBins; ++i) current[i] = log_at_least_one(current[i]);
+  log_magnitudes(real_, imag_, current);
   // Against the frame two hops back, widened by a bin each way, so vibrato and drift do not count.
   for (size_t i = 1; i < kFluxBins; ++i) {
     flux += std::max(0.0, current[i] - std::max({older[i - 1], older[i], older[i + 1]}));

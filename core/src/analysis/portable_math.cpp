@@ -1,5 +1,8 @@
 #include "portable_math.h"
 
+#include "vector_clones.h"
+
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -75,6 +78,41 @@ double log_at_least_one(double x) {
   double series = 0;
   for (int n = 9; n >= 1; --n) series = 1.0 / n - r * series;
   return exponent * kLn2High + (step.log + (r * series + exponent * kLn2Low));
+}
+
+VELTANO_VECTOR_CLONES
+void log_at_least_one(std::span<double> values) {
+  // In runs small enough for the stack: the table is read in a scalar pass (neither SSE2 nor
+  // wasm SIMD can gather), every other step runs over whole arrays.
+  constexpr size_t kRun = 64;
+  std::array<double, kRun> exponent, reduced, inverse, log_step;
+  std::array<uint64_t, kRun> index;
+  for (size_t first = 0; first < values.size(); first += kRun) {
+    const size_t n = std::min(kRun, values.size() - first);
+    double* const x = values.data() + first;
+    for (size_t j = 0; j < n; ++j) {
+      const auto bits = std::bit_cast<uint64_t>(x[j]);
+      index[j] = (bits >> (52 - kStepBits)) & ((1 << kStepBits) - 1);
+      // The biased exponent as a double without a 64-bit conversion: 2^52 + e − (2^52 + 1023).
+      exponent[j] = std::bit_cast<double>((bits >> 52) | (uint64_t{0x433} << 52)) - (0x1p52 + 1023);
+      const double m =
+          std::bit_cast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));
+      // 1 + index/128 from the mantissa's top bits alone.
+      const double c = std::bit_cast<double>(
+          (bits & (uint64_t{(1 << kStepBits) - 1} << (52 - kStepBits))) | (uint64_t{1023} << 52));
+      reduced[j] = m - c;
+    }
+    for (size_t j = 0; j < n; ++j) {
+      inverse[j] = kLogSteps[index[j]].inverse;
+      log_step[j] = kLogSteps[index[j]].log;
+    }
+    for (size_t j = 0; j < n; ++j) {
+      const double r = reduced[j] * inverse[j];
+      double series = 0;
+      for (int k = 9; k >= 1; --k) series = 1.0 / k - r * series;
+      x[j] = exponent[j] * kLn2High + (log_step[j] + (r * series + exponent[j] * kLn2Low));
+    }
+  }
 }
 
 double exp_not_positive(double x) {

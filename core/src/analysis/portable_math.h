@@ -3,10 +3,15 @@
 // Accurate to about one unit in the last place.
 #pragma once
 
+#include <span>
+
 namespace veltano::analysis {
 
 // Natural logarithm of x ≥ 1 (the analysers only take ln(1 + magnitude)).
 double log_at_least_one(double x);
+// The same, in place over every value: the same bits as one call per value, in a form the
+// compiler turns into vector code on both targets.
+void log_at_least_one(std::span<double> values);
 
 // e^x for x ≤ 0; 0 far below the smallest normal number (and for NaN).
 double exp_not_positive(double x);

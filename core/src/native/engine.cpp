@@ -11,6 +11,7 @@
 
 #include "packet.h"
 #include "stream.h"
+#include "veltano/native_bank.h"
 
 namespace {
 
@@ -35,10 +36,17 @@ bool read_setlist(const double* values, size_t count, std::vector<veltano::Song>
   return !songs.empty();
 }
 
-bool read_bank(const uint8_t* bytes, size_t length, float* bank) {
+bool read_bank(const uint8_t* bytes, size_t length, veltano::Stream& stream) {
   if (bytes == nullptr || length != VELTANO_BANK_BYTES) return false;
   static_assert(VELTANO_BANK_BYTES == veltano::kBankSamples * sizeof(float));
   static_assert(std::endian::native == std::endian::little);
+  // The program's own table is checked by its tests; it is read where it lies.
+  if (bytes == veltano::native_bank().data()) {
+    stream.use_native_bank(std::span<const float, veltano::kBankSamples>(
+        reinterpret_cast<const float*>(bytes), veltano::kBankSamples));
+    return true;
+  }
+  float* const bank = stream.bank_to_load().data();
   std::memcpy(bank, bytes, length);
   return std::all_of(bank, bank + veltano::kBankSamples, [](float sample) {
     return std::isfinite(sample) && std::fabs(sample) <= kMaxBankSample;
@@ -58,7 +66,7 @@ VeltanoStream* veltano_new(const double* values, size_t count, const uint8_t* ba
     songs.shrink_to_fit();
     const uint64_t limit = uint64_t{std::min(seconds, kMaxLimitSeconds)} * 48000;
     auto stream = std::make_unique<VeltanoStream>(std::move(songs), limit);
-    if (!read_bank(bank, bank_length, stream->bank_to_load().data())) return nullptr;
+    if (!read_bank(bank, bank_length, *stream)) return nullptr;
     return stream.release();
   } catch (const std::bad_alloc&) {
     return nullptr;

@@ -1,21 +1,23 @@
 #include "veltano/native_bank.h"
 
-#include <array>
 #include <bit>
-#include <memory>
 
 #include "lib/click_bank.h"
+
+// The table written at build time by write_bank_table from the same synthesis.
+asm(".section .rodata\n"
+    ".balign 16\n"
+    "veltano_native_bank_bytes:\n"
+    ".incbin \"" VELTANO_BANK_TABLE
+    "\"\n"
+    ".previous\n");
+extern "C" const uint8_t veltano_native_bank_bytes[];
 
 namespace veltano {
 
 std::span<const uint8_t> native_bank() {
   static_assert(std::endian::native == std::endian::little);
-  static const auto samples = [] {
-    auto bank = std::make_unique<std::array<float, kBankSamples>>();
-    synthesise_bank(*bank, kNativeRate);
-    return bank;
-  }();
-  return {reinterpret_cast<const uint8_t*>(samples->data()), samples->size() * sizeof(float)};
+  return {veltano_native_bank_bytes, kBankSamples * sizeof(float)};
 }
 
 }  // namespace veltano

@@ -25,6 +25,13 @@ Stream::Stream(std::vector<Song> setlist, uint64_t limit)
       transport_(songs_[0].transport),
       applied_gain_(songs_[0].level) {}
 
+std::span<float, kBankSamples> Stream::bank_to_load() {
+  // Every sample is written by the caller before the first render.
+  own_bank_ = std::make_unique_for_overwrite<float[]>(kBankSamples);
+  bank_ = own_bank_.get();
+  return std::span<float, kBankSamples>(own_bank_.get(), kBankSamples);
+}
+
 void Stream::offer_change(const Song& song) {
   volume_.store(song.level, std::memory_order_relaxed);
   changes_.offer_on_control(song);
@@ -103,7 +110,7 @@ void Stream::render(float* out, size_t n) {
     const size_t k =
         static_cast<size_t>(std::min<uint64_t>({n - pos, end_frame_ - clock_, kPieceFrames}));
     const uint64_t before = transport_.frames;
-    transport_.render(out + pos, k, bank_.data());
+    transport_.render(out + pos, k, bank_);
     const size_t rendered = static_cast<size_t>(transport_.frames - before);
 
     if (transport_.event_offset >= 0) {

@@ -1,4 +1,4 @@
-// A playing setlist: its songs, its own copy of the sample bank and the playing transport. Two
+// A playing setlist: its songs, its sample bank and the playing transport. Two
 // threads meet here, each through its own face: the control thread offers changes, jumps and
 // volumes and drains events; the audio thread renders. Everything render touches beyond the
 // exchange, the jump word, the volume and the event ring is the audio side's alone.
@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -22,8 +23,11 @@ class Stream {
  public:
   Stream(std::vector<Song> setlist, uint64_t limit);
 
-  // Control side, before the stream is first rendered: the bank to copy the samples into.
-  std::span<float, kBankSamples> bank_to_load() { return bank_; }
+  // Control side, before the stream is first rendered: the stream's own bank to copy the
+  // samples into, or the native bank itself, which lives as long as the program and is never
+  // written (nothing to copy, and only the slots a song plays are ever read in).
+  std::span<float, kBankSamples> bank_to_load();
+  void use_native_bank(std::span<const float, kBankSamples> samples) { bank_ = samples.data(); }
 
   // Control side. The song count never changes.
   size_t song_count() const { return songs_.size(); }
@@ -48,7 +52,8 @@ class Stream {
 
   // Fixed at construction (the bank before the first render): both sides read them.
   const std::vector<Song> songs_;
-  std::array<float, kBankSamples> bank_{};
+  std::unique_ptr<float[]> own_bank_;
+  const float* bank_ = nullptr;
   const uint64_t limit_frames_ = 0;
 
   // Control side to audio side.
