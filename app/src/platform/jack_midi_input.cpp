@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "midi/message_reader.h"
+#include "platform/jack_client.h"
 
 namespace veltano::platform {
 namespace {
@@ -27,32 +28,6 @@ struct Arrival {
   double milliseconds = 0;
   std::uint8_t length = 0;
   std::array<std::uint8_t, midi::MessageReader::kLongest> bytes{};
-};
-
-// One producer (the process thread), one consumer (the delivery thread); a full ring refuses.
-class ArrivalRing {
- public:
-  static constexpr std::size_t kCapacity = 4096;  // a power of two
-
-  bool push(const Arrival& arrival) {
-    const std::size_t tail = tail_.load(std::memory_order_relaxed);
-    if (tail - head_.load(std::memory_order_acquire) == kCapacity) return false;
-    slots_[tail % kCapacity] = arrival;
-    tail_.store(tail + 1, std::memory_order_release);
-    return true;
-  }
-  bool pop(Arrival& arrival) {
-    const std::size_t head = head_.load(std::memory_order_relaxed);
-    if (head == tail_.load(std::memory_order_acquire)) return false;
-    arrival = slots_[head % kCapacity];
-    head_.store(head + 1, std::memory_order_release);
-    return true;
-  }
-
- private:
-  std::vector<Arrival> slots_ = std::vector<Arrival>(kCapacity);
-  std::atomic<std::size_t> head_{0};
-  std::atomic<std::size_t> tail_{0};
 };
 
 // sem_post is safe on a real-time thread, where a condition variable's lock is not.
@@ -72,15 +47,10 @@ class Wake {
   sem_t semaphore_;
 };
 
-struct ClientCloser {
-  void operator()(jack_client_t* client) const { jack_client_close(client); }
-};
-
 class JackInput final : public MidiInputPort {
  public:
   JackInput(const std::string& client_name, const std::string& source) {
-    client_.reset(jack_client_open(client_name.c_str(), JackNoStartServer, nullptr));
-    if (!client_) throw MidiPortError("no JACK server");
+    client_ = open_jack_client(client_name);
     port_ = jack_port_register(client_.get(), "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     if (!port_) throw MidiPortError("JACK port");
     if (jack_set_process_callback(client_.get(), &JackInput::process, this) != 0 ||
@@ -158,14 +128,14 @@ class JackInput final : public MidiInputPort {
   }
 
   Wake wake_;
-  ArrivalRing ring_;
+  SpscRing<Arrival> ring_;
   midi::MessageReader reader_;         // the process thread's
   std::atomic<Clock::rep> opened_{0};  // 0 until the port is joined: nothing is taken before
   std::atomic<bool> lost_{false};
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;  // held while the handler runs, so unlisten waits for it
   MidiMessageHandler handler_;
-  std::unique_ptr<jack_client_t, ClientCloser> client_;  // closed before the ring and the wake go
+  JackClient client_;  // closed before the ring and the wake go
   jack_port_t* port_ = nullptr;
   std::thread thread_;
 };

@@ -1,7 +1,8 @@
 // MIDI ports over RtMidi, on every API it was built with that opens here (the ALSA sequencer needs
 // a kernel with one; JACK needs a running server). A device is one port of one API: its identifier
-// is the API's name and the port's name, its display name the port's name. JACK input does not go
-// through RtMidi, whose reading there swallows everything after a SysEx without F7.
+// is the API's name and the port's name, its display name the port's name. JACK ports are listed
+// by RtMidi but opened with libjack: RtMidi's JACK input swallows everything after a SysEx without
+// F7, and its JACK output frees its buffer while its process thread may still read it.
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "midi/message_reader.h"
 #include "platform/jack_midi_input.h"
+#include "platform/jack_midi_output.h"
 #include "platform/midi_ports.h"
 
 namespace veltano::platform {
@@ -196,8 +198,10 @@ class RtPorts final : public MidiPorts {
   }
 
   std::unique_ptr<MidiOutputPort> open_output(const std::string& identifier) override {
+    const Address address = address_of(identifier);
+    if (address.api == RtMidi::UNIX_JACK) return open_jack_output(kClientName, address.port);
     try {
-      return std::make_unique<RtOutput>(address_of(identifier));
+      return std::make_unique<RtOutput>(address);
     } catch (const RtMidiError& error) {
       throw MidiPortError(error.getMessage());
     }
