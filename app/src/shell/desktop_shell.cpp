@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "assets.h"
 #include "configuration.h"
 #include "shell/navigation_policy.h"
@@ -82,10 +84,11 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
       app_directory(g_get_user_cache_dir()).c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  bridge_endpoint_ = [this](WebKitURISchemeRequest* request, const std::string& command) {
+  endpoints_.bridge = [this](WebKitURISchemeRequest* request, const std::string& command) {
     bridge_->handle_raw(request, command);
   };
-  register_interface_scheme(context_, &bridge_endpoint_);
+  endpoints_.opened_file = options_.opened_file;
+  register_interface_scheme(context_, &endpoints_);
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(&DesktopShell::on_automation_started), this);
@@ -111,6 +114,17 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_, probe);
     webkit_user_script_unref(probe);
+  }
+
+  if (options_.opened_file) {
+    const std::string note = "window.__VELTANO_OPENED__ = " +
+                             nlohmann::json{{"name", options_.opened_file->filename().string()},
+                                            {"path", opened_file_path}}
+                                 .dump(-1, ' ', true) +
+                             ";";
+    opened_note_ = webkit_user_script_new(note.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, opened_note_);
   }
 
   WebKitSettings* settings = webkit_settings_new_with_settings(
@@ -169,6 +183,7 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
 DesktopShell::~DesktopShell() {
   watch_.reset();
   if (restart_mark_) webkit_user_script_unref(restart_mark_);
+  if (opened_note_) webkit_user_script_unref(opened_note_);
   bridge_->close();
   main_thread_->close();
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
@@ -204,6 +219,12 @@ void DesktopShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
   auto& shell = *static_cast<DesktopShell*>(self);
   if (event == WEBKIT_LOAD_FINISHED) {
     shell.page_finished_ = true;
+    // A reload does not open the file again.
+    if (shell.opened_note_) {
+      webkit_user_content_manager_remove_script(shell.content_, shell.opened_note_);
+      webkit_user_script_unref(shell.opened_note_);
+      shell.opened_note_ = nullptr;
+    }
     if (shell.restart_mark_) {
       webkit_user_content_manager_remove_script(shell.content_, shell.restart_mark_);
       webkit_user_script_unref(shell.restart_mark_);
