@@ -79,6 +79,9 @@ class OpenedFiles(unittest.TestCase):
         backup = {"version": 1, "log": [], "presets": [PRESET]}
         self.open("Veltano-backup.json", json.dumps(backup, separators=(",", ":")).encode())
         self.assertIn("Veltano-backup.json", self.question())
+        # The user takes longer than the 2 s after which a silent page would count as stuck and be
+        # loaded again: the question must still be there to answer.
+        time.sleep(2.5)
         presets = "return JSON.parse(localStorage.getItem('veltano.presets') ?? '[]').map((p) => p.id);"
         self.driver.command("POST", "/alert/accept", {})
         self.assertEqual(wait_for(self.driver, presets, [PRESET["id"]], 20), [PRESET["id"]])

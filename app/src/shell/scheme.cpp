@@ -18,7 +18,8 @@ void fail(WebKitURISchemeRequest* request, const char* message) {
 void serve_opened_file(WebKitURISchemeRequest* request, const std::filesystem::path& path) {
   GFile* file = g_file_new_for_path(path.c_str());
   GFileInputStream* stream = g_file_read(file, nullptr, nullptr);
-  GFileInfo* info = stream ? g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr)
+  GFileInfo* info = stream ? g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE,
+                                                            nullptr, nullptr)
                            : nullptr;
   g_object_unref(file);
   if (!info) {
@@ -26,8 +27,8 @@ void serve_opened_file(WebKitURISchemeRequest* request, const std::filesystem::p
     fail(request, "not found");
     return;
   }
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(G_INPUT_STREAM(stream), static_cast<gint64>(g_file_info_get_size(info)));
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(
+      G_INPUT_STREAM(stream), static_cast<gint64>(g_file_info_get_size(info)));
   g_object_unref(info);
   webkit_uri_scheme_response_set_content_type(response, "application/octet-stream");
   webkit_uri_scheme_response_set_status(response, 200, "OK");
