@@ -73,6 +73,15 @@ describe("opening a file from outside", () => {
     expect(pattern()).toEqual(saved);
   });
 
+  test("an assignment goes onto the Practice tab", async () => {
+    const teacher = testApplication({ pattern: { bpm: 88 } });
+    await teacher.app.act.exportAssignment({ title: "Scales", bars: 8, goal: 90 });
+    const { app, screen } = testApplication();
+    await app.act.openFile(new File([teacher.window.saved[0]!.content], "lesson.veltano-task"));
+    expect(screen().tab).toBe("practice");
+    expect(app.state().coach.assignment?.task).toMatchObject({ title: "Scales", bars: 8, goal: 90, bpm: 88 });
+  });
+
   test.each([
     ["agreed to is restored", true, [preset]],
     ["declined restores nothing", false, []],
