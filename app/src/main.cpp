@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "automation_commands.h"
 #include "commands.h"
+#include "configuration.h"
 #include "document.h"
 #include "export_folders.h"
 #include "http_server.h"
@@ -33,11 +35,31 @@ struct Options {
   std::optional<std::uint16_t> serve_port;  // --serve[=PORT]: no window, HTTP on the loopback
 };
 
+// The file manager passes a file's path as the one plain argument; a relative one is taken from
+// the directory Veltano was started in.
+void open_file(Options& options, const std::string& arg) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(arg, error);
+  if (error || !std::filesystem::is_regular_file(path, error)) {
+    std::fprintf(stderr, "Veltano: %s is not a file that can be opened\n", arg.c_str());
+    return;
+  }
+  options.shell.opened_file = path;
+}
+
 Options read_options(int argc, char** argv) {
   Options options;
+  bool plain = false;  // after "--" every argument is a file name
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--automation") {
+    if (plain || !arg.starts_with("--")) {
+      if (!options.shell.opened_file) open_file(options, arg);
+    } else if (arg == "--") {
+      plain = true;
+    } else if (arg == "--version") {
+      std::printf("%s %s\n", configuration::product_name, configuration::version);
+      std::exit(0);
+    } else if (arg == "--automation") {
       options.shell.automation = true;
     } else if (arg.starts_with("--automation-save-path=")) {
       options.shell.automation_save_path = arg.substr(std::strlen("--automation-save-path="));

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "assets.h"
 #include "configuration.h"
 #include "shell/navigation_policy.h"
@@ -82,10 +84,11 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
       app_directory(g_get_user_cache_dir()).c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  bridge_endpoint_ = [this](WebKitURISchemeRequest* request, const std::string& command) {
+  endpoints_.bridge = [this](WebKitURISchemeRequest* request, const std::string& command) {
     bridge_->handle_raw(request, command);
   };
-  register_interface_scheme(context_, &bridge_endpoint_);
+  endpoints_.opened_file = options_.opened_file;
+  register_interface_scheme(context_, &endpoints_);
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(&DesktopShell::on_automation_started), this);
@@ -111,6 +114,18 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_, probe);
     webkit_user_script_unref(probe);
+  }
+
+  if (options_.opened_file) {
+    const std::string note = "window.__VELTANO_OPENED__ = " +
+                             nlohmann::json{{"name", options_.opened_file->filename().string()},
+                                            {"path", opened_file_path}}
+                                 .dump(-1, ' ', true) +
+                             ";";
+    opened_note_ =
+        webkit_user_script_new(note.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, opened_note_);
   }
 
   WebKitSettings* settings = webkit_settings_new_with_settings(
@@ -159,6 +174,7 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
   // The page (or the automation session) asked to close: a close request like the title bar's.
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_window_close), window_);
   g_signal_connect(view_, "permission-request", G_CALLBACK(&DesktopShell::on_permission), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(&DesktopShell::on_script_dialog), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&DesktopShell::on_web_process_terminated), this);
   watch_ = std::make_unique<WebProcessWatch>(view_, [this] {
     std::fprintf(stderr, "veltano: the web view stopped answering; its page is restarted\n");
@@ -169,6 +185,7 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
 DesktopShell::~DesktopShell() {
   watch_.reset();
   if (restart_mark_) webkit_user_script_unref(restart_mark_);
+  if (opened_note_) webkit_user_script_unref(opened_note_);
   bridge_->close();
   main_thread_->close();
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
@@ -204,6 +221,12 @@ void DesktopShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
   auto& shell = *static_cast<DesktopShell*>(self);
   if (event == WEBKIT_LOAD_FINISHED) {
     shell.page_finished_ = true;
+    // A reload does not open the file again.
+    if (shell.opened_note_) {
+      webkit_user_content_manager_remove_script(shell.content_, shell.opened_note_);
+      webkit_user_script_unref(shell.opened_note_);
+      shell.opened_note_ = nullptr;
+    }
     if (shell.restart_mark_) {
       webkit_user_content_manager_remove_script(shell.content_, shell.restart_mark_);
       webkit_user_script_unref(shell.restart_mark_);
@@ -256,6 +279,46 @@ gboolean DesktopShell::on_permission(WebKitWebView* view, WebKitPermissionReques
   } else {
     webkit_permission_request_deny(request);
   }
+  return TRUE;
+}
+
+// The interface's questions as the desktop's own message dialog, titled by the application rather
+// than by the page's address: the text's first paragraph is the question, the rest explains it.
+gboolean DesktopShell::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  auto& shell = *static_cast<DesktopShell*>(self);
+  // The page waits for the answer however long the user takes.
+  if (shell.watch_) shell.watch_->hold_until_answer();
+  const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+  // Under automation the web view's own dialogs stay, since the driver answers those.
+  if (shell.options_.automation || !shell.window_) return FALSE;
+  if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
+  const std::string text = webkit_script_dialog_get_message(dialog);
+  const auto split = text.find("\n\n");
+  const std::string question = text.substr(0, split);
+  GtkWidget* message = gtk_message_dialog_new(
+      shell.window_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      type == WEBKIT_SCRIPT_DIALOG_CONFIRM ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+      type == WEBKIT_SCRIPT_DIALOG_CONFIRM ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
+      question.c_str());
+  if (split != std::string::npos) {
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s",
+                                             text.substr(split + 2).c_str());
+  }
+  gtk_window_set_title(GTK_WINDOW(message), configuration::product_name);
+  // Answered when the user answers; the page waits meanwhile, the window's loop goes on.
+  webkit_script_dialog_ref(dialog);
+  g_signal_connect(
+      message, "response", G_CALLBACK(+[](GtkDialog* message, int response, gpointer data) {
+        auto* dialog = static_cast<WebKitScriptDialog*>(data);
+        if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
+          webkit_script_dialog_confirm_set_confirmed(dialog, response == GTK_RESPONSE_OK);
+        }
+        webkit_script_dialog_close(dialog);
+        webkit_script_dialog_unref(dialog);
+        gtk_widget_destroy(GTK_WIDGET(message));
+      }),
+      dialog);
+  gtk_widget_show(message);
   return TRUE;
 }
 

@@ -34,6 +34,8 @@ struct ShellOptions {
   // Under automation only: WebKit's generated camera and microphone instead of the machine's.
   bool automation_mock_capture = false;
   bool first_paint_probe = false;  // print the monotonic time of the first paint and quit
+  // A file named on the command line, for the interface to open as it opens a chosen one.
+  std::optional<std::filesystem::path> opened_file;
 };
 
 struct Hooks {
@@ -67,6 +69,7 @@ class DesktopShell {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static gboolean on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
   void restart_page();
 
@@ -79,7 +82,9 @@ class DesktopShell {
   WebKitWebView* view_ = nullptr;
   GtkWindow* window_ = nullptr;
   std::unique_ptr<Bridge> bridge_;
-  BridgeEndpoint bridge_endpoint_;
+  SchemeEndpoints endpoints_;
+  // Tells the first page about the opened file; removed once that page has loaded.
+  WebKitUserScript* opened_note_ = nullptr;
   std::unique_ptr<GtkWindowOps> window_ops_;
   std::unique_ptr<platform::GtkSaveDialog> save_dialog_;
   platform::GioLinkLauncher links_;

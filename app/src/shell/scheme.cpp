@@ -14,7 +14,36 @@ void fail(WebKitURISchemeRequest* request, const char* message) {
   g_error_free(error);
 }
 
-void serve(WebKitURISchemeRequest* request, gpointer endpoint) {
+// Streams the opened file from disk: a backup may be hundreds of megabytes.
+void serve_opened_file(WebKitURISchemeRequest* request, const std::filesystem::path& path) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  GFileInputStream* stream = g_file_read(file, nullptr, nullptr);
+  GFileInfo* info = stream ? g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE,
+                                                            nullptr, nullptr)
+                           : nullptr;
+  g_object_unref(file);
+  if (!info) {
+    if (stream) g_object_unref(stream);
+    fail(request, "not found");
+    return;
+  }
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(
+      G_INPUT_STREAM(stream), static_cast<gint64>(g_file_info_get_size(info)));
+  g_object_unref(info);
+  webkit_uri_scheme_response_set_content_type(response, "application/octet-stream");
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", "application/octet-stream");
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& endpoints = *static_cast<const SchemeEndpoints*>(data);
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
   std::string host = uri && g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
   std::string path = uri ? assets::asset_path(g_uri_get_path(uri)) : "";
@@ -26,7 +55,11 @@ void serve(WebKitURISchemeRequest* request, gpointer endpoint) {
   }
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   if (method && std::string(method) == "POST" && path.starts_with(bridge_endpoint_prefix)) {
-    (*static_cast<const BridgeEndpoint*>(endpoint))(request, path.substr(std::string(bridge_endpoint_prefix).size()));
+    endpoints.bridge(request, path.substr(std::string(bridge_endpoint_prefix).size()));
+    return;
+  }
+  if (path == opened_file_path && endpoints.opened_file) {
+    serve_opened_file(request, *endpoints.opened_file);
     return;
   }
   const assets::Asset* asset = assets::interface_assets.find(path);
@@ -56,9 +89,9 @@ void serve(WebKitURISchemeRequest* request, gpointer endpoint) {
 
 }  // namespace
 
-void register_interface_scheme(WebKitWebContext* context, const BridgeEndpoint* endpoint) {
-  webkit_web_context_register_uri_scheme(context, configuration::scheme, serve, const_cast<BridgeEndpoint*>(endpoint),
-                                         nullptr);
+void register_interface_scheme(WebKitWebContext* context, const SchemeEndpoints* endpoints) {
+  webkit_web_context_register_uri_scheme(context, configuration::scheme, serve,
+                                         const_cast<SchemeEndpoints*>(endpoints), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, configuration::scheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, configuration::scheme);

@@ -3,7 +3,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "bridge/raw_body.h"
@@ -15,8 +17,16 @@ using BridgeEndpoint = std::function<void(WebKitURISchemeRequest* request, const
 
 inline constexpr const char* bridge_endpoint_prefix = bridge::endpoint_prefix;
 
+// The file named on the command line, read by the interface from this path of the scheme.
+inline constexpr const char* opened_file_path = "__opened";
+
+struct SchemeEndpoints {
+  BridgeEndpoint bridge;
+  std::optional<std::filesystem::path> opened_file;
+};
+
 // Registers the scheme's handler on the context and marks it secure for every page. The
-// endpoint must outlive the context.
-void register_interface_scheme(WebKitWebContext* context, const BridgeEndpoint* endpoint);
+// endpoints must outlive the context.
+void register_interface_scheme(WebKitWebContext* context, const SchemeEndpoints* endpoints);
 
 }  // namespace veltano::shell

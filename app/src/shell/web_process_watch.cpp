@@ -62,13 +62,14 @@ void WebProcessWatch::on_answer(GObject* view, GAsyncResult* result, gpointer se
   auto& watch = *static_cast<WebProcessWatch*>(self);
   watch.waiting_ = false;
   watch.reported_ = false;
+  watch.held_ = false;
 }
 
 void WebProcessWatch::check() {
   const auto now = Clock::now();
   // Processor times are read only once an answer is late, not on every question.
   samples_.push_back({now, platform::web_process_cpu_seconds()});
-  if (reported_ || now - asked_ <= stuck_after) return;
+  if (reported_ || held_ || now - asked_ <= stuck_after) return;
   // The work done over the last stretch of the wait, so that a long busy spell that ends in a
   // wait is told apart from work going on.
   while (samples_.size() > 2 && now - samples_[1].at >= stuck_after - tick) samples_.pop_front();

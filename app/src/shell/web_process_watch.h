@@ -25,6 +25,8 @@ class WebProcessWatch {
 
   // The view goes away: no more questions.
   void stop();
+  // The page shows a dialog and waits for the user: not stuck until it answers again.
+  void hold_until_answer() { held_ = true; }
 
  private:
   struct Sample {
@@ -43,6 +45,7 @@ class WebProcessWatch {
   guint timer_ = 0;
   bool waiting_ = false;  // a question is out
   bool reported_ = false;
+  bool held_ = false;
   Clock::time_point asked_;
   std::deque<Sample> samples_;  // since the answer became late
 };

@@ -106,6 +106,7 @@ export interface AppOperations {
   exportAssignment(goal: AssignmentGoal): Promise<void>;
   loadAssignment(file: File): Promise<void>;
   clearAssignment(): void;
+  openFile(file: File): Promise<void>;
   filterHistory(change: HistoryChange): void;
   exportCsv(): Promise<void>;
   openReport(report: { readonly id: string }): Promise<void>;

@@ -19,6 +19,8 @@ export interface AppEffects {
   askMini(enabled: boolean): Promise<void>;
   /** Full screen: the desktop shell's "recital" window mode, else the document's. */
   askRecital(enabled: boolean): Promise<void>;
+  /** Asks the user a yes-or-no question and waits for the answer. */
+  ask(question: string): boolean;
   /** Seconds on the page's monotonic clock. */
   now(): number;
   focused(): FocusTarget | null;

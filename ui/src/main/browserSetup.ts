@@ -54,6 +54,7 @@ export function browserSetup(): AppSetup {
       desktop: bridge !== null,
       askMini,
       askRecital,
+      ask: (question) => window.confirm(question),
       now: () => performance.now() / 1000,
       focused: () => document.activeElement as HTMLElement | null,
       scrollToTop: () => window.scrollTo(0, 0),

@@ -4,6 +4,7 @@ import { ARCHIVE_ERROR_MS } from "../app/archiveCallbacks";
 import type { AppRuntime } from "../app/runtime";
 import { listenToKeys } from "../app/keyboardInput";
 import { watchPageLife } from "../app/pageLife";
+import { takeOpenedFile } from "../host/openedFile";
 
 /** The document leaving full screen (the browser's own Escape) leaves the layout too. */
 function followFullScreen(app: AppRuntime, doc: Document): () => void {
@@ -21,8 +22,17 @@ function reportPracticeSaveErrors(app: AppRuntime, win: Window): () => void {
   return () => win.removeEventListener("practice-save-error", failed);
 }
 
+// The file the desktop shell was started with opens once the interface is up.
+function openStartFile(app: AppRuntime): () => void {
+  void app.act.guard(async () => {
+    const file = await takeOpenedFile();
+    if (file) await app.act.openFile(file);
+  });
+  return () => undefined;
+}
+
 /** Connects the page to the application; returns the disconnection. */
 export function connectPage(app: AppRuntime, win: Window, doc: Document): () => void {
-  const removals = [listenToKeys(app, win), followFullScreen(app, doc), watchPageLife(app, win, doc), reportPracticeSaveErrors(app, win)];
+  const removals = [listenToKeys(app, win), followFullScreen(app, doc), watchPageLife(app, win, doc), reportPracticeSaveErrors(app, win), openStartFile(app)];
   return () => removals.forEach((remove) => remove());
 }

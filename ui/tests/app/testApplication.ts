@@ -56,6 +56,9 @@ export function testApplication(options: TestOptions = {}) {
     shared: [] as string[],
     /** Files saved, as "Veltano-" is added to the name by the export. */
     saved: [] as { name: string; content: Blob }[],
+    /** Questions asked of the user, and the answer given to each. */
+    questions: [] as string[],
+    agree: true,
   };
   const reviewClock = new FakeClock(START);
   const store = new FakeHost(reviewClock);
@@ -67,6 +70,10 @@ export function testApplication(options: TestOptions = {}) {
     desktop: true,
     askMini: ask("mini"),
     askRecital: ask("recital"),
+    ask: (question) => {
+      window.questions.push(question);
+      return window.agree;
+    },
     now: () => window.clock,
     focused: () => window.focused,
     scrollToTop: () => undefined,

@@ -20,6 +20,7 @@ import { adapt, apply, echo, guide } from "./coach";
 import { clearAssignment, exportAssignment, loadAssignment } from "./assignment";
 import { exportCsv, filterHistory } from "./history";
 import { exportPeriod, exportReport, openReport } from "./reports";
+import { openFile } from "./opened";
 
 export const appActions: { readonly [N in ActionName]: Action<N> } = {
   patch,
@@ -96,6 +97,7 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   adapt,
   exportAssignment,
   loadAssignment,
+  openFile,
   clearAssignment,
   filterHistory,
   exportCsv,
