@@ -115,6 +115,14 @@ class MicrophoneInTheApplication(unittest.TestCase):
             print(f"\ncalibration attempt {attempt + 1}: {probe}", file=sys.stderr)
         self.fail(f"calibration ended {probe}")
 
+    def sound_starts(self):
+        """Context times of the recorded sounds' first samples, each on the microphone's own timeline:
+        before it by the quanta that the capture path copied into the open stream ahead of it."""
+        starts = self.driver.execute("return window.microphone.soundStarts();")
+        copies = self.driver.execute("return window.microphone.copies();")
+        rate = self.driver.execute("return window.microphone.rate();")
+        return [at - 128 / rate * sum(1 for frame in copies if frame < at * rate) for at in starts]
+
     def onsets(self):
         return self.driver.execute("return window.microphone.heard.filter((entry) => entry.message[0] === 3);")
 
@@ -151,7 +159,7 @@ class MicrophoneInTheApplication(unittest.TestCase):
         self.assertTrue(measured["native"], "measured while the native player made the clicks")
         delays = self.driver.execute("return window.microphone.delays();")
         beats = self.driver.execute("return window.microphone.updates.filter((u) => u.type === 'beat').map((u) => u.at);")
-        starts = self.driver.execute("return window.microphone.soundStarts();")
+        starts = self.sound_starts()
         onsets = self.onsets()
         hop = 256 / self.driver.execute("return window.microphone.rate();")
 
@@ -215,7 +223,7 @@ class MicrophoneInTheApplication(unittest.TestCase):
 
         # Each microphone note against its hit's first recorded sample, moved onto the player's clock
         # by the same shift and the round trip that the room took off.
-        starts = self.driver.execute("return window.microphone.soundStarts();")
+        starts = self.sound_starts()
         errors = []
         for entry in mic:
             onset, shift, note = entry["message"][1], entry["shift"], entry["note"]

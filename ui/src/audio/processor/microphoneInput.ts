@@ -1,5 +1,8 @@
 // The microphone input of the processor: the 4096-sample frame buffer (posted whole in pitch
-// mode), the noise floor and its level reports, and the onset analysis in onset mode.
+// mode), the noise floor and its level reports, and the onset analysis in onset mode. Some web
+// views' capture paths hand the graph the last quantum again when the microphone's data runs
+// late; each such copy delays every later sample by a quantum for good. Copies are dropped and
+// onsets are stamped on the microphone's own timeline, which only its fresh samples advance.
 import { eventKind } from "../engineEvents";
 import { pitchFrameSamples as frameSamples } from "../engineExports";
 import type { ClockMessage, SongConfig } from "../messages";
@@ -10,6 +13,8 @@ const levelPeriod = 16384;
 const startingFloor = 0.002;
 const onsetMode = 1;
 const pitchMode = 2;
+/** Render quanta are 128 frames; a longer block is never taken for a copy. */
+const quantumFrames = 128;
 
 export class MicrophoneInput {
   private readonly frame = new Float32Array(frameSamples);
@@ -18,6 +23,10 @@ export class MicrophoneInput {
   private mode = 0;
   private ticket = 0;
   private references: readonly (Float32Array | null)[] = [];
+  private readonly last = new Float32Array(quantumFrames);
+  private lastLength = 0;
+  /** Frames of copied quanta since the microphone was opened. */
+  private copied = 0;
 
   constructor(
     private readonly rate: number,
@@ -28,11 +37,16 @@ export class MicrophoneInput {
   /** A listening configuration (a message with `input`), at audio time `now`. */
   configure(message: ClockMessage, now: number): void {
     if (message.input === undefined) return;
+    // Mode 0 comes between two microphone streams: the next one starts on time.
+    if (message.input === 0) {
+      this.copied = 0;
+      this.lastLength = 0;
+    }
     this.mode = message.input;
     if (message.ticket !== undefined) this.ticket = message.ticket;
     this.frameAt = 0;
     this.floor = startingFloor;
-    this.analysis.listen(message.instrument, this.ticket, now);
+    this.analysis.listen(message.instrument, this.ticket, now - this.copied / this.rate);
   }
 
   /** The own click now in bank slot 50 becomes its reference at once. */
@@ -61,6 +75,10 @@ export class MicrophoneInput {
   /** One input block (audio thread); nothing while not listening. */
   hear(frame: number, input: Float32Array): void {
     if (this.mode === 0 || input.length === 0) return;
+    if (this.copy(input)) {
+      this.copied += input.length;
+      return;
+    }
     let energy = 0;
     for (let i = 0; i < input.length; i += 1) {
       const sample = input[i] as number;
@@ -73,8 +91,31 @@ export class MicrophoneInput {
       }
     }
     const rms = Math.sqrt(energy / input.length);
-    if (this.mode === onsetMode) this.analysis.analyse(input, frame / this.rate, this.reports.post);
+    if (this.mode === onsetMode) this.analysis.analyse(input, (frame - this.copied) / this.rate, this.reports.post);
     this.floor += (rms - this.floor) * (rms < this.floor ? 0.05 : 0.003);
     if (frame % levelPeriod < input.length) this.reports.send(eventKind.level, frame, this.floor, rms, 0, 0);
+  }
+
+  /**
+   * True when `input` repeats the last block sample for sample; remembers it otherwise. A steady
+   * block (digital silence) repeats legitimately and is never taken for a copy.
+   */
+  private copy(input: Float32Array): boolean {
+    const length = input.length;
+    const last = this.last;
+    let same = length === this.lastLength;
+    let steady = true;
+    const first = input[0] as number;
+    for (let i = 0; i < length && (same || steady); i += 1) {
+      const sample = input[i] as number;
+      if (sample !== last[i]) same = false;
+      if (sample !== first) steady = false;
+    }
+    if (same && !steady) return true;
+    if (length <= quantumFrames) {
+      last.set(input);
+      this.lastLength = length;
+    } else this.lastLength = 0;
+    return false;
   }
 }
