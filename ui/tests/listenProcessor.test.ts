@@ -239,6 +239,19 @@ describe("quanta the capture path copied", () => {
     });
   });
 
+  test("a periodic input repeats its quanta on purpose and keeps its place", () => {
+    // A tone whose period is one quantum, 64 quanta long, and a silence (the hop grid stays) before the performance.
+    const period = Float32Array.from({ length: quantum }, (_, i) => 0.05 * Math.sin((2 * Math.PI * i) / quantum));
+    const tone = Float32Array.from({ length: 64 * quantum }, (_, i) => period[i % quantum] as number);
+    const lead = tone.length + 128 * quantum;
+    const stream = new Float32Array(lead + samples.length);
+    stream.set(tone);
+    stream.set(samples, lead);
+    const times = hear(stream, rate, [[0, listen]]).onsets.map((m) => Math.round((m[onsetField.time] as number) * rate));
+    const moved = clean.map((m) => Math.round((m[onsetField.time] as number) * rate) + lead);
+    expect(times).toEqual(expect.arrayContaining(moved));
+  });
+
   test("a microphone opened again starts on its frames, whatever the last one copied", () => {
     const stream = withCopies(at(0.05, 0.1, 0.3));
     const reopen = 900 * quantum;
