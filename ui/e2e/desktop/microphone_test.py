@@ -240,6 +240,13 @@ class MicrophoneInTheApplication(unittest.TestCase):
               f"desktop run, Drums: median |graded − recorded| {error * 1000:.2f} ms over {len(errors)} notes;"
               f" per note {[round(e * 1000, 1) for e in errors]} ms", file=sys.stderr)
         self.assertLess(error, 0.005)
+        # Quanta the capture path copied must not move the later notes: the errors keep their level
+        # from the first third of the run to the last (each copy would add 2.9 ms).
+        third = len(errors) // 3
+        moved = statistics.median(errors[-third:]) - statistics.median(errors[:third])
+        print(f"desktop run, Drums: the errors moved {moved * 1000:+.2f} ms from the first third to the last,"
+              f" {len(self.driver.execute('return window.microphone.copies();'))} copied quanta", file=sys.stderr)
+        self.assertLess(abs(moved), 0.0025)
         # No echo graded: at most one note per hit. The hits that the rules cannot tell from the echo
         # are lost: those within the picker's refractory time after the echo's attack (45 ms for
         # drums) and those starting with it (taken for the echo), at 10 ms a hit no more than 7.
