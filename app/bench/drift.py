@@ -109,6 +109,11 @@ def main(binary, minutes):
     beats = [u["at"] for u in updates if u["type"] == "beat"]
     notes = [u["time"] for u in updates if u["type"] == "note"]
     offsets = [(note, (note - min(beats, key=lambda at: abs(at - note))) * 1000) for note in notes]
+    # Past half a beat an offset is read against the neighbouring beat: followed on from the one before.
+    beat_ms = 60000 / BPM
+    for k in range(1, len(offsets)):
+        t, ms = offsets[k]
+        offsets[k] = (t, ms + beat_ms * round((offsets[k - 1][1] - ms) / beat_ms))
     slope, start = line([t for t, _ in offsets], [ms for _, ms in offsets])
     t0 = offsets[0][0]
     largest = max(abs(ms - (start + slope * t0)) for _, ms in offsets)
@@ -119,6 +124,7 @@ def main(binary, minutes):
     corrected = [ms - player * (t - t0) for t, ms in offsets]
     own, own_start = line([t for t, _ in offsets], corrected)
     own_largest = max(abs(ms - (own_start + own * t0)) for ms in corrected)
+    spread = (sum((ms - own_start - own * t) ** 2 for (t, _), ms in zip(offsets, corrected)) / len(corrected)) ** 0.5
     print(f"drift, {minutes} min at {BPM} BPM, calibrated {measured['seconds'] * 1000:.1f} ms: {len(notes)} notes on"
           f" {len(beats)} beats; offset trend {slope:+.4f} ms/s, offsets from {offsets[0][1]:+.1f} to"
           f" {offsets[-1][1]:+.1f} ms, largest distance from the first {largest:.1f} ms; context rate {rate};"
@@ -126,7 +132,7 @@ def main(binary, minutes):
           f" {len(copies)} copied quanta; performer underruns {performer.underruns}\n"
           f"sinks against the system clock: output {paces[0]:+.4f} ms/s, microphone {paces[1]:+.4f} ms/s, so the"
           f" test player's delay moves {player:+.4f} ms/s; without it: trend {own:+.4f} ms/s, largest distance"
-          f" from the first {own_largest:.1f} ms")
+          f" from the first {own_largest:.1f} ms, spread about that line {spread:.2f} ms RMS")
 
 
 if __name__ == "__main__":
