@@ -2,14 +2,17 @@
 with offsets known to the sample (a process of its own, so that the test's own work cannot stall it).
 
 It reads the monitor of the default sink (what the application plays) and writes the microphone's sink
-with the same number of samples, block for block: both null sinks run on the server's one clock, so
-the microphone hears the output a fixed delay later. Into that stream it mixes the output itself
+with the same number of samples, block for block, so the microphone hears the output a fixed delay
+later as long as the two null sinks keep the same pace. On a loaded machine they need not: the
+default sink was measured 0.39 ms/s ahead of the system clock and the microphone's 0.07 ms/s
+(app/bench/drift.py prints both), and the delay then grows by the difference. Into that stream it mixes the output itself
 while `echo` is on (the click's echo, for calibration) and, for every click it finds in the output,
 a drum hit at the planned offset, both `ahead` seconds late on top of that fixed delay, so
 that early hits can be played too. The truth is exact: a graded offset must equal the plan, since
 the calibration measures the same delay from a click to its echo.
 """
 import array
+import fcntl
 import json
 import math
 import os
@@ -28,10 +31,14 @@ QUIET = 0.08
 HIT_SECONDS = 0.08
 HIT_DECAY = 0.01
 HIT_LEVEL = 0.6
-# Both streams buffer this much, so that a late wake-up of this process neither drops nor inserts samples.
+# The microphone's stream buffers this much, so that a late wake-up of this process inserts no samples;
+# the monitor is read in small fragments, which its server-side buffer holds while this process sleeps.
 CUSHION_MS = 60
+FRAGMENT_MS = 10
 # A microphone is never digitally silent: its noise floor, far below any attack.
 NOISE = 0.0002
+# One page: the smallest pipe Linux makes.
+PIPE_BYTES = 4096
 # The rings hold the delay and the latest planned hit with room to spare.
 RING = 4 * RATE
 
@@ -52,14 +59,27 @@ class Player:
         self.hit = hit_samples()
         self.noise = random.Random(7)
         self.delay = round(ahead * RATE)
-        common = ["--format=float32le", f"--rate={RATE}", "--channels=1", f"--latency-msec={CUSHION_MS}", "--raw"]
-        self.reader = subprocess.Popen(["parec", f"--device={output_sink}.monitor", *common],
-                                       stdout=subprocess.PIPE, bufsize=0)
-        self.writer = subprocess.Popen(["pacat", "--playback", "--verbose", f"--device={microphone_sink}", *common],
+        common = ["--format=float32le", f"--rate={RATE}", "--channels=1", "--raw"]
+        self.writer = subprocess.Popen(["pacat", "--playback", "--verbose", f"--device={microphone_sink}",
+                                        f"--latency-msec={CUSHION_MS}", *common],
                                        stdin=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0)
+        # The pipes between the servers' clients and this process hold no more than a page: a
+        # default pipe holds a third of a second of audio, and whatever queues in it at the start
+        # stays queued for the whole run, beyond a room's round trip.
+        fcntl.fcntl(self.writer.stdin.fileno(), fcntl.F_SETPIPE_SZ, PIPE_BYTES)
         # A cushion of silence first: the microphone's stream then never runs dry while this process
         # waits for the next block, and its delay stays what the cushion made it.
         self.writer.stdin.write(bytes(4 * round(CUSHION_MS / 1000 * RATE)))
+        # The output is read only once the microphone's stream plays: what the output played while
+        # the writer connected would stay queued, a delay for good (seconds on a loaded machine).
+        for line in iter(self.writer.stderr.readline, b""):
+            if b"Stream started" in line:
+                break
+        else:
+            raise RuntimeError("the microphone's stream did not start")
+        self.reader = subprocess.Popen(["parec", f"--device={output_sink}.monitor", f"--latency-msec={FRAGMENT_MS}", *common],
+                                       stdout=subprocess.PIPE, bufsize=0)
+        fcntl.fcntl(self.reader.stdout.fileno(), fcntl.F_SETPIPE_SZ, PIPE_BYTES)
         self.lock = threading.Lock()
         threading.Thread(target=self.watch, daemon=True).start()
         threading.Thread(target=self.commands, daemon=True).start()

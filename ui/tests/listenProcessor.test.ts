@@ -189,3 +189,75 @@ describe("the own click", () => {
     expect(onsets[0]?.[onsetField.similarity + ownClickSlot] ?? 0).toBeLessThan(0.5);
   });
 });
+
+describe("quanta the capture path copied", () => {
+  const rate = 48000;
+  const samples = performance(rate, 3);
+  const listen: ClockMessage = { input: 1, instrument: "Drums", ticket: 1 };
+  const quantumAt = (k: number) => samples.subarray(k * quantum, (k + 1) * quantum);
+  const steady = (block: Float32Array) => block.every((sample) => sample === block[0]);
+  /** The performance with each listed quantum handed over twice, as a capture path that ran dry does. */
+  const withCopies = (copied: readonly number[]) => {
+    const blocks: Float32Array[] = [];
+    for (let k = 0; k * quantum < samples.length; k += 1) {
+      blocks.push(quantumAt(k));
+      for (const c of copied) if (c === k) blocks.push(quantumAt(k));
+    }
+    const out = new Float32Array(blocks.length * quantum);
+    blocks.forEach((block, k) => out.set(block, k * quantum));
+    return out;
+  };
+  const clean = hear(samples, rate, [[0, listen]]).onsets;
+  const quanta = Array.from({ length: samples.length / quantum }, (_, k) => k);
+  const sounding = quanta.filter((k) => !steady(quantumAt(k)));
+  /** Sounding quanta at these shares of the sounding ones. */
+  const at = (...shares: number[]) => shares.map((share) => sounding[Math.floor(share * sounding.length)] as number);
+
+  test.each([
+    ["one copy early on", at(0.02)],
+    ["copies through the run, of neighbours among them", [...at(0.1, 0.35, 0.8, 0.97), (at(0.35)[0] as number) + 1]],
+  ])("%s: the onsets are the clean stream's, on its own timeline", (_, copied) => {
+    expect(clean.length).toBeGreaterThanOrEqual(4);
+    expect(hear(withCopies(copied), rate, [[0, listen]]).onsets).toEqual(clean);
+  });
+
+  test("repeated digital silence is the microphone's own and keeps its place", () => {
+    // Silence away from every onset, so that each onset's place against it is plain.
+    const away = (k: number) => clean.every((m) => Math.abs((m[onsetField.time] as number) * rate - k * quantum) > 0.25 * rate);
+    const silent = quanta.filter((k) => steady(quantumAt(k)) && away(k));
+    expect(silent.length).toBeGreaterThan(2);
+    // Each silent quantum twice more, so that the picker's hop grid (two quanta) stays where it was.
+    const heard = hear(withCopies(silent.flatMap((k) => [k, k])), rate, [[0, listen]]).onsets;
+    // Every onset comes later by the silence added before it.
+    const added = (time: number) => silent.filter((k) => k * quantum < time * rate).length * 2 * quantum;
+    expect(heard.length).toBe(clean.length);
+    heard.forEach((message, i) => {
+      const expected = clean[i] as number[];
+      expect(Math.round(((message[onsetField.time] as number) - (expected[onsetField.time] as number)) * rate)).toBe(
+        added(expected[onsetField.time] as number),
+      );
+    });
+  });
+
+  test("a periodic input repeats its quanta on purpose and keeps its place", () => {
+    // A tone whose period is one quantum, 64 quanta long, and a silence (the hop grid stays) before the performance.
+    const period = Float32Array.from({ length: quantum }, (_, i) => 0.05 * Math.sin((2 * Math.PI * i) / quantum));
+    const tone = Float32Array.from({ length: 64 * quantum }, (_, i) => period[i % quantum] as number);
+    const lead = tone.length + 128 * quantum;
+    const stream = new Float32Array(lead + samples.length);
+    stream.set(tone);
+    stream.set(samples, lead);
+    const times = hear(stream, rate, [[0, listen]]).onsets.map((m) => Math.round((m[onsetField.time] as number) * rate));
+    const moved = clean.map((m) => Math.round((m[onsetField.time] as number) * rate) + lead);
+    expect(times).toEqual(expect.arrayContaining(moved));
+  });
+
+  test("a microphone opened again starts on its frames, whatever the last one copied", () => {
+    const stream = withCopies(at(0.05, 0.1, 0.3));
+    const reopen = 900 * quantum;
+    const reopened = hear(stream, rate, [[0, listen], [reopen, { input: 0 }], [reopen + quantum, listen]]).onsets;
+    const fresh = hear(stream, rate, [[reopen + quantum, listen]]).onsets;
+    expect(fresh.length).toBeGreaterThan(0);
+    expect(reopened.slice(-fresh.length)).toEqual(fresh);
+  });
+});

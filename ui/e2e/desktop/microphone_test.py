@@ -115,6 +115,14 @@ class MicrophoneInTheApplication(unittest.TestCase):
             print(f"\ncalibration attempt {attempt + 1}: {probe}", file=sys.stderr)
         self.fail(f"calibration ended {probe}")
 
+    def sound_starts(self):
+        """Context times of the recorded sounds' first samples, each on the microphone's own timeline:
+        before it by the quanta that the capture path copied into the open stream ahead of it."""
+        starts = self.driver.execute("return window.microphone.soundStarts();")
+        copies = self.driver.execute("return window.microphone.copies();")
+        rate = self.driver.execute("return window.microphone.rate();")
+        return [at - 128 / rate * sum(1 for frame in copies if frame < at * rate) for at in starts]
+
     def onsets(self):
         return self.driver.execute("return window.microphone.heard.filter((entry) => entry.message[0] === 3);")
 
@@ -151,7 +159,7 @@ class MicrophoneInTheApplication(unittest.TestCase):
         self.assertTrue(measured["native"], "measured while the native player made the clicks")
         delays = self.driver.execute("return window.microphone.delays();")
         beats = self.driver.execute("return window.microphone.updates.filter((u) => u.type === 'beat').map((u) => u.at);")
-        starts = self.driver.execute("return window.microphone.soundStarts();")
+        starts = self.sound_starts()
         onsets = self.onsets()
         hop = 256 / self.driver.execute("return window.microphone.rate();")
 
@@ -215,7 +223,7 @@ class MicrophoneInTheApplication(unittest.TestCase):
 
         # Each microphone note against its hit's first recorded sample, moved onto the player's clock
         # by the same shift and the round trip that the room took off.
-        starts = self.driver.execute("return window.microphone.soundStarts();")
+        starts = self.sound_starts()
         errors = []
         for entry in mic:
             onset, shift, note = entry["message"][1], entry["shift"], entry["note"]
@@ -232,6 +240,13 @@ class MicrophoneInTheApplication(unittest.TestCase):
               f"desktop run, Drums: median |graded − recorded| {error * 1000:.2f} ms over {len(errors)} notes;"
               f" per note {[round(e * 1000, 1) for e in errors]} ms", file=sys.stderr)
         self.assertLess(error, 0.005)
+        # Quanta the capture path copied must not move the later notes: the errors keep their level
+        # from the first third of the run to the last (each copy would add 2.9 ms).
+        third = len(errors) // 3
+        moved = statistics.median(errors[-third:]) - statistics.median(errors[:third])
+        print(f"desktop run, Drums: the errors moved {moved * 1000:+.2f} ms from the first third to the last,"
+              f" {len(self.driver.execute('return window.microphone.copies();'))} copied quanta", file=sys.stderr)
+        self.assertLess(abs(moved), 0.0025)
         # No echo graded: at most one note per hit. The hits that the rules cannot tell from the echo
         # are lost: those within the picker's refractory time after the echo's attack (45 ms for
         # drums) and those starting with it (taken for the echo), at 10 ms a hit no more than 7.

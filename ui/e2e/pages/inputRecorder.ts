@@ -60,21 +60,45 @@ export interface RecordedInput {
   /** Records what `source` delivers from now on. */
   listen(source: AudioNode): void;
   soundStarts(): number[];
+  /**
+   * First frames of the quanta of the latest source that repeated the quantum before them sample
+   * for sample (steady ones aside): the copies a capture path that ran dry hands over.
+   */
+  copies(): number[];
+}
+
+function copied(quantum: Quantum, last: Quantum | undefined): boolean {
+  const { samples } = quantum;
+  return (
+    last !== undefined &&
+    samples.length === last.samples.length &&
+    samples.some((sample) => sample !== samples[0]) &&
+    samples.every((sample, i) => sample === last.samples[i])
+  );
 }
 
 export function inputRecorder(context: AudioContext): RecordedInput {
   const quanta: Quantum[] = [];
+  let copies: number[] = [];
   const loaded = context.audioWorklet.addModule(URL.createObjectURL(new Blob([recorderSource], { type: "text/javascript" })));
   return {
     listen(source) {
       void loaded.then(() => {
         const node = new AudioWorkletNode(context, "input-recorder");
-        node.port.onmessage = (event: MessageEvent<Quantum>) => quanta.push(event.data);
+        const own: number[] = [];
+        copies = own;
+        let last: Quantum | undefined;
+        node.port.onmessage = (event: MessageEvent<Quantum>) => {
+          quanta.push(event.data);
+          if (copied(event.data, last)) own.push(event.data.frame);
+          last = event.data;
+        };
         source.connect(node);
         // A silent path to the output keeps the graph pulling the recorder.
         node.connect(new GainNode(context, { gain: 0 })).connect(context.destination);
       });
     },
     soundStarts: () => soundStarts(quanta, context.sampleRate),
+    copies: () => [...copies],
   };
 }

@@ -96,6 +96,8 @@ const harness = {
   rate: () => context?.sampleRate ?? 0,
   /** Context times of the first sample of every sound the microphone delivered. */
   soundStarts: () => recorder?.soundStarts() ?? [],
+  /** Context frames of the quanta that the capture path of the open microphone copied. */
+  copies: () => recorder?.copies() ?? [],
   /** A practice run of the current pattern at `bpm`, its taps, its end, and the record it left. */
   practise: (bpm: number) => app.act.start({ ...app.state().patterns.pattern, bpm }),
   tap: () => app.act.gradeTap(),

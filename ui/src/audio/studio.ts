@@ -8,7 +8,9 @@ import { eventField, eventKind, eventValues } from "./engineEvents";
 import type { ClockMessage, SongConfig } from "./messages";
 import { pickHost } from "./nativeHost";
 import type { StudioServices } from "./studioServices";
+import { ClockShift } from "./clockShift";
 import { ClockWatch } from "./clockWatch";
+import { pitchFrameSamples } from "./engineExports";
 import { pageWasRestarted } from "./restartMark";
 import { audioFocusUnavailable, audioOutputUnavailable, NativeLink } from "./nativeLink";
 import { WebHost, type WebPlayback } from "./webHost";
@@ -78,6 +80,8 @@ export class Studio {
   opening = 0;
   tick = 0;
   native: NativeLink | null = null;
+  /** The step from the context's clock to the native run's, fitted for the microphone's onsets. */
+  private readonly shift = new ClockShift();
   pendingNative: NativeLink | null = null;
   p: Pattern | null = null;
   program: readonly Pattern[] | null = null;
@@ -369,7 +373,8 @@ export class Studio {
   private webMessage(message: Float64Array | Float32Array): void {
     const kind = message[eventField.kind];
     if (message.length === eventValues + 1 && kind !== eventKind.onset && kind !== eventKind.level) this.event(message);
-    else this.listening.input(message, this.native ? this.now() - this.web.currentTime : 0);
+    else if (!this.native || message.length === pitchFrameSamples) this.listening.input(message, 0);
+    else this.listening.input(message, this.shift.read(this.native, this.web.currentTime, this.now() - this.web.currentTime));
   }
 
   /** [kind, time, a, b, c, d, run] from either host. */
