@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "analysis/portable_math.h"
+#include "analysis/radix2_stages.h"
 #include "analysis/vector_clones.h"
 
 namespace veltano::analysis {
@@ -44,20 +45,6 @@ const StageTwiddles& twiddles() {
   return table;
 }
 
-// One run of radix-2 butterflies; the halves never overlap, which lets the compiler vectorise.
-void butterflies(double* __restrict__ re_a, double* __restrict__ im_a, double* __restrict__ re_b,
-                 double* __restrict__ im_b, const double* __restrict__ wr,
-                 const double* __restrict__ wi, size_t count) {
-  for (size_t j = 0; j < count; ++j) {
-    const double tr = wr[j] * re_b[j] - wi[j] * im_b[j];
-    const double ti = wr[j] * im_b[j] + wi[j] * re_b[j];
-    re_b[j] = re_a[j] - tr;
-    im_b[j] = im_a[j] - ti;
-    re_a[j] += tr;
-    im_a[j] += ti;
-  }
-}
-
 // In place: X[k] = Σ z[j]·e^(−2πi·jk/n), n a power of two from 4.
 VELTANO_VECTOR_CLONES
 void transform(double* re, double* im, size_t n, size_t log_n) {
@@ -69,27 +56,7 @@ void transform(double* re, double* im, size_t n, size_t log_n) {
       std::swap(im[i], im[j]);
     }
   }
-  // The first two stages together: their twiddles are 1 and −i, so they need no products.
-  for (size_t a = 0; a < n; a += 4) {
-    const double r0 = re[a] + re[a + 1], i0 = im[a] + im[a + 1];
-    const double r1 = re[a] - re[a + 1], i1 = im[a] - im[a + 1];
-    const double r2 = re[a + 2] + re[a + 3], i2 = im[a + 2] + im[a + 3];
-    const double r3 = re[a + 2] - re[a + 3], i3 = im[a + 2] - im[a + 3];
-    re[a] = r0 + r2;
-    im[a] = i0 + i2;
-    re[a + 2] = r0 - r2;
-    im[a + 2] = i0 - i2;
-    re[a + 1] = r1 + i3;
-    im[a + 1] = i1 - r3;
-    re[a + 3] = r1 - i3;
-    im[a + 3] = i1 + r3;
-  }
-  for (size_t half = 4, at = 3; half < n; at += half, half *= 2) {
-    for (size_t start = 0; start < n; start += 2 * half) {
-      butterflies(re + start, im + start, re + start + half, im + start + half, w.cos.data() + at,
-                  w.sin.data() + at, half);
-    }
-  }
+  radix2_stages(re, im, n, w.cos.data(), w.sin.data());
 }
 
 }  // namespace
