@@ -16,26 +16,17 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
+from desktop_test import RELAY  # noqa: E402
 from webdriver import Driver  # noqa: E402
 
 CASES = ["bridge:2e5", "bridge:2e6", "text:2e6", "object:2e6", "bridge:8e6", "text:8e6", "object:8e6",
          "bridge:2e7", "text:2e7", "object:2e7"]
 WAIT = 60  # seconds to wait for an answer
 
-SCRIPT = """
+SCRIPT = RELAY + """
 const bridge = window.__VELTANO_BRIDGE__;
 const [route, count, wait] = args;
 const request = {run: 1, values: new Array(count).fill(0), seconds: 0, feed: bridge.channel(() => {})};
-const relay = (command, args) => new Promise((resolve) => {
-  const id = 1e9 + Math.random();
-  const answered = (event) => {
-    if (event.detail[0] !== id) return;
-    window.removeEventListener('veltano-bridge-reply', answered);
-    resolve(event.detail[1]);
-  };
-  window.addEventListener('veltano-bridge-reply', answered);
-  window.dispatchEvent(new CustomEvent('veltano-bridge-request', {detail: [id, command, args]}));
-});
 const parse = (text) => { const reply = JSON.parse(text); if ('error' in reply) throw reply.error; return reply.ok; };
 const began = performance.now();
 const settle = (sent, from) => sent.then((v) => ['ok', v, performance.now() - from],

@@ -1,10 +1,11 @@
 // Backups and pattern files through the application's actions: what one application saves, a fresh
 // one takes back unchanged, a second restore changes nothing, and a refused file changes nothing.
-import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { describe, expect, test, vi } from "vitest";
 import { defaultPattern } from "../../src/model/pattern";
 import { getScore, putScore } from "../../src/storage/scores";
 import { click, clickPattern, repeatedScore, scorePattern, sha256 } from "../files/mediaFixtures";
 import { recordKinds } from "../files/recordKinds";
+import { deleteDatabase, startWithEmptyStores } from "./freshStores";
 import { testApplication } from "./testApplication";
 
 const errorText = "Could not complete that action. Check the file or permission.";
@@ -13,20 +14,7 @@ const presets = [
   { name: "Chorale", id: "a2", p: scorePattern(repeatedScore) },
 ];
 
-function deleteDatabase(name: string): Promise<void> {
-  return new Promise((resolve) => {
-    const request = indexedDB.deleteDatabase(name);
-    request.onsuccess = request.onerror = () => resolve();
-  });
-}
-
-beforeEach(async () => {
-  await deleteDatabase("veltano.practice");
-  await deleteDatabase("veltano.scores");
-  vi.spyOn(console, "warn").mockImplementation(() => undefined);
-});
-
-afterEach(() => vi.restoreAllMocks());
+startWithEmptyStores();
 
 /** An application with a record of every kind, two presets with media and a look; its saved backup. */
 async function savedBackup() {

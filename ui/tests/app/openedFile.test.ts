@@ -2,30 +2,18 @@
 // is, that each takes the path a chosen file takes, and that a backup is restored only when agreed.
 import "fake-indexeddb/auto";
 import { readFileSync } from "node:fs";
-import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { describe, expect, test, vi } from "vitest";
 import { openedKind } from "../../src/files/openedKind";
 import { takeOpenedFile } from "../../src/host/openedFile";
 import { defaultPattern } from "../../src/model/pattern";
+import { startWithEmptyStores } from "./freshStores";
 import { testApplication } from "./testApplication";
 
 const errorText = "Could not complete that action. Check the file or permission.";
 const valse = () => new File([readFileSync(new URL("../../src/score/samples/valse.musicxml", import.meta.url))], "valse.musicxml");
 const preset = { name: "Waltz", id: "w1", p: { ...defaultPattern(), bpm: 96 } };
 
-function deleteDatabase(name: string): Promise<void> {
-  return new Promise((resolve) => {
-    const request = indexedDB.deleteDatabase(name);
-    request.onsuccess = request.onerror = () => resolve();
-  });
-}
-
-beforeEach(async () => {
-  await deleteDatabase("veltano.practice");
-  await deleteDatabase("veltano.scores");
-  vi.spyOn(console, "warn").mockImplementation(() => undefined);
-});
-
-afterEach(() => vi.restoreAllMocks());
+startWithEmptyStores();
 
 /** The backup an application with one preset saves. */
 async function savedBackup(): Promise<File> {
