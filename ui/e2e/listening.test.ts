@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, expect, test } from "vitest";
-import { monoWav } from "../tests/audio/monoWav";
+import { monoWav } from "../tests/audio/wavFile";
 import { seededRandom } from "../tests/seededRandom";
 import { fileSession } from "./session";
 

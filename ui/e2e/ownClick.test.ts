@@ -7,6 +7,7 @@ import { clickTextOfFile } from "../src/audio/clickCore";
 import { defaultPattern, validatePattern } from "../src/model/pattern";
 import { newCore } from "../tests/audio/nodeCore";
 import { fileSession } from "./session";
+import { wavFile } from "../tests/audio/wavFile";
 
 const session = fileSession("sources");
 
@@ -14,23 +15,9 @@ const session = fileSession("sources");
 function toneWav(): Uint8Array {
   const rate = 44100;
   const frames = Math.round(rate * 0.04);
-  const bytes = Buffer.alloc(44 + 2 * frames);
-  bytes.write("RIFF", 0);
-  bytes.writeUInt32LE(36 + 2 * frames, 4);
-  bytes.write("WAVEfmt ", 8);
-  bytes.writeUInt32LE(16, 16);
-  bytes.writeUInt16LE(1, 20);
-  bytes.writeUInt16LE(1, 22);
-  bytes.writeUInt32LE(rate, 24);
-  bytes.writeUInt32LE(rate * 2, 28);
-  bytes.writeUInt16LE(2, 32);
-  bytes.writeUInt16LE(16, 34);
-  bytes.write("data", 36);
-  bytes.writeUInt32LE(2 * frames, 40);
-  for (let i = 0; i < frames; i += 1) {
-    bytes.writeInt16LE(Math.round(24000 * Math.exp(-i / 400) * Math.sin((2 * Math.PI * 1000 * i) / rate)), 44 + 2 * i);
-  }
-  return new Uint8Array(bytes);
+  const samples = new Int16Array(frames);
+  for (let i = 0; i < frames; i += 1) samples[i] = Math.round(24000 * Math.exp(-i / 400) * Math.sin((2 * Math.PI * 1000 * i) / rate));
+  return new Uint8Array(wavFile(samples, rate));
 }
 
 test.each([48000, 44100])("a restored pattern sounds its own click at %i Hz", async (rate) => {

@@ -9,7 +9,7 @@ import { expect, test } from "vitest";
 import { pitchFrameSamples } from "../src/audio/engineExports";
 import { detectPitch } from "../src/audio/pitch";
 import { listenTool } from "./audio/listenFixtures";
-import { monoWav } from "./audio/monoWav";
+import { monoWav } from "./audio/wavFile";
 import { newCore } from "./audio/nodeCore";
 import { seededRandom } from "./seededRandom";
 

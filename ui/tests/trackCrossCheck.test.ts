@@ -13,6 +13,7 @@ import { clickTextOfFile, decodeClick } from "../src/audio/clickCore";
 import { analyseTrack, stretchTrack, type TrackAnalysis } from "../src/audio/trackCore";
 import { newCore } from "./audio/nodeCore";
 import { seededRandom } from "./seededRandom";
+import { wavFile } from "./audio/wavFile";
 
 const run = promisify(execFile);
 
@@ -28,20 +29,7 @@ function floatWav(channels: readonly Float32Array[], rate: number): Buffer {
   const frames = channels[0]?.length ?? 0;
   const data = new Float32Array(frames * channels.length);
   channels.forEach((channel, c) => channel.forEach((v, i) => (data[i * channels.length + c] = v)));
-  const header = Buffer.alloc(44);
-  header.write("RIFF", 0);
-  header.writeUInt32LE(36 + data.byteLength, 4);
-  header.write("WAVEfmt ", 8);
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(3, 20);
-  header.writeUInt16LE(channels.length, 22);
-  header.writeUInt32LE(rate, 24);
-  header.writeUInt32LE(rate * 4 * channels.length, 28);
-  header.writeUInt16LE(4 * channels.length, 32);
-  header.writeUInt16LE(32, 34);
-  header.write("data", 36);
-  header.writeUInt32LE(data.byteLength, 40);
-  return Buffer.concat([header, Buffer.from(data.buffer)]);
+  return wavFile(data, rate, channels.length);
 }
 
 function channelsOf(wav: Buffer): Float32Array[] {
@@ -151,28 +139,15 @@ test("one core instance serves analyses and stretches one after another", () => 
 test("a click file gives the native text and key, and its text decodes", async () => {
   const rate = 44100;
   const frames = Math.round(rate * 0.3);
-  const data = Buffer.alloc(frames * 4);
+  const data = new Int16Array(frames * 2);
   for (let i = 0; i < frames; i += 1) {
     const t = (i - 2205) / rate;
     const v = i < 2205 ? 0 : 0.6 * Math.exp(-t * 8) * Math.cos(2 * Math.PI * 1000 * t);
-    data.writeInt16LE(Math.round(v * 32767), 4 * i);
-    data.writeInt16LE(Math.round(v * 16383), 4 * i + 2);
+    data[2 * i] = Math.round(v * 32767);
+    data[2 * i + 1] = Math.round(v * 16383);
   }
-  const header = Buffer.alloc(44);
-  header.write("RIFF", 0);
-  header.writeUInt32LE(36 + data.length, 4);
-  header.write("WAVEfmt ", 8);
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(1, 20);
-  header.writeUInt16LE(2, 22);
-  header.writeUInt32LE(rate, 24);
-  header.writeUInt32LE(rate * 4, 28);
-  header.writeUInt16LE(4, 32);
-  header.writeUInt16LE(16, 34);
-  header.write("data", 36);
-  header.writeUInt32LE(data.length, 40);
   const file = join(folder, "click.wav");
-  const bytes = Buffer.concat([header, data]);
+  const bytes = wavFile(data, rate, 2);
   await writeFile(file, bytes);
   await run(trackTool(), ["click", "--in", file, "--out", `${file}.json`]);
   const native = JSON.parse(await readFile(`${file}.json`, "utf8")) as { text: string; key: string };

@@ -8,7 +8,7 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { slotSamples, synthesiseBank } from "../../src/audio/engineExports";
 import { seededRandom } from "../seededRandom";
-import { monoWav } from "./monoWav";
+import { monoWav } from "./wavFile";
 import { newCore } from "./nodeCore";
 
 const run = promisify(execFile);

@@ -12,6 +12,7 @@ import { RecordingWeb } from "../audio/scripted";
 import { readFileSync } from "node:fs";
 import { coreWasmPath } from "../../coreWasm";
 import { exportWav } from "../../src/files/patternExport";
+import { wavFile } from "../audio/wavFile";
 
 type OwnClicks = typeof import("../../src/files/ownClicks");
 type Scores = typeof import("../../src/storage/scores");
@@ -33,23 +34,9 @@ const module = new WebAssembly.Module(readFileSync(coreWasmPath()));
 /** A mono 16-bit WAV of a decaying tone at `rate`. */
 function toneWav(rate: number, hz: number): Uint8Array {
   const frames = Math.round(rate * 0.05);
-  const bytes = Buffer.alloc(44 + 2 * frames);
-  bytes.write("RIFF", 0);
-  bytes.writeUInt32LE(36 + 2 * frames, 4);
-  bytes.write("WAVEfmt ", 8);
-  bytes.writeUInt32LE(16, 16);
-  bytes.writeUInt16LE(1, 20);
-  bytes.writeUInt16LE(1, 22);
-  bytes.writeUInt32LE(rate, 24);
-  bytes.writeUInt32LE(rate * 2, 28);
-  bytes.writeUInt16LE(2, 32);
-  bytes.writeUInt16LE(16, 34);
-  bytes.write("data", 36);
-  bytes.writeUInt32LE(2 * frames, 40);
-  for (let i = 0; i < frames; i += 1) {
-    bytes.writeInt16LE(Math.round(20000 * Math.exp(-i / (rate * 0.01)) * Math.sin((2 * Math.PI * hz * i) / rate)), 44 + 2 * i);
-  }
-  return new Uint8Array(bytes);
+  const samples = new Int16Array(frames);
+  for (let i = 0; i < frames; i += 1) samples[i] = Math.round(20000 * Math.exp(-i / (rate * 0.01)) * Math.sin((2 * Math.PI * hz * i) / rate));
+  return new Uint8Array(wavFile(samples, rate));
 }
 
 function storedEntries(): Promise<number> {
