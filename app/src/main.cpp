@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
   runtime.spawn([&export_folders] { export_folders.clean(); });
 
   desktop->set_hooks({
+      // Before the window goes: stop goes out to the MIDI output, waiting at most 300 ms.
+      .close_requested = [] { midi::shutdown(); },
       .page_started =
           [&] {
             documents.reset();
@@ -178,7 +180,6 @@ int main(int argc, char** argv) {
   });
 
   desktop->run();
-  midi::shutdown();  // the main window has closed: stop goes out to the MIDI output
   // Commands still waiting (a dialog, the player) are released by the closed event loop; one
   // that never finishes must not keep the process alive.
   if (!runtime.wait_idle(std::chrono::seconds(2))) {
