@@ -94,6 +94,10 @@ export interface AppOperations {
   loadScore(file: File): Promise<void>;
   loadSample(index: number): Promise<void>;
   clearScore(): void;
+  importClick(file: File): Promise<void>;
+  clearClick(): void;
+  previewClick(): Promise<void>;
+  clickShape(key: string): Promise<ClickShape | null>;
   exportClick(format: ClickFormat, bars: number): Promise<void>;
   backup(): Promise<void>;
   restore(file: Blob): Promise<void>;
@@ -130,6 +134,12 @@ export interface PracticeEnding {
   readonly backing: boolean;
   /** An assignment's run: what it completed and met. */
   readonly task?: TaskInfo;
+}
+
+/** A stored own click as the editor draws it: its length and its loudness in bars of 0..1. */
+export interface ClickShape {
+  readonly ms: number;
+  readonly bars: readonly number[];
 }
 
 /** The click of a pattern as rendered audio or as MIDI notes. */

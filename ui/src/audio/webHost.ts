@@ -11,6 +11,7 @@ import { playTone } from "./referenceTone";
 
 const idleDelayMs = 350;
 const volumeTimeConstant = 0.003;
+const mixTimeConstant = 0.004;
 const missingOutputLatency = 0.025;
 
 export interface WebHostOptions {
@@ -46,6 +47,14 @@ export interface WebPlayback {
   tone(frequency: number, ended: () => void): void;
   /** The pitch in Hz of a microphone frame at the context's rate, 0 for none or before `ready`. */
   pitch(frame: Float32Array): number;
+  /** Moves the click and music gains to these levels smoothly (a backing track's mix). */
+  mix(music: number, click: number): void;
+  /** Sounds `clip` once at `gain` beside any run (after `ready`); `ended` follows once it is silent. */
+  sound(clip: Float32Array, gain: number, ended: () => void): void;
+  /** Decodes a media file with the platform's decoder: at the context's rate after `ready`, else at 48 kHz. */
+  decode(bytes: ArrayBuffer): Promise<AudioBuffer>;
+  /** An instance of the engine module on this thread, for work outside playback. */
+  engineCore(): Promise<CoreExports>;
 }
 
 interface Graph {
@@ -166,6 +175,44 @@ export class WebHost implements WebPlayback {
   pitch(frame: Float32Array): number {
     const graph = this.graph;
     return graph ? detectPitch(graph.core, frame, graph.context.sampleRate) : 0;
+  }
+
+  mix(music: number, click: number): void {
+    const graph = this.graph;
+    if (!graph) return;
+    const now = graph.context.currentTime;
+    for (const [gain, level] of [[graph.music, music], [graph.click, click]] as const) {
+      gain.gain.cancelScheduledValues(now);
+      gain.gain.setTargetAtTime(level, now, mixTimeConstant);
+    }
+  }
+
+  sound(clip: Float32Array, gain: number, ended: () => void): void {
+    const graph = this.graph;
+    if (!graph) throw new Error("no audio context");
+    const context = graph.context;
+    const buffer = new AudioBuffer({ length: clip.length, numberOfChannels: 1, sampleRate: context.sampleRate });
+    buffer.getChannelData(0).set(clip);
+    const source = new AudioBufferSourceNode(context, { buffer });
+    const level = new GainNode(context, { gain });
+    source.connect(level).connect(context.destination);
+    source.onended = () => {
+      source.disconnect();
+      level.disconnect();
+      ended();
+    };
+    source.start();
+  }
+
+  async decode(bytes: ArrayBuffer): Promise<AudioBuffer> {
+    // Decoding needs no running output: without one an offline context gives 48 kHz.
+    const context: BaseAudioContext = this.graph?.context ?? new OfflineAudioContext({ numberOfChannels: 1, length: 1, sampleRate: 48000 });
+    return context.decodeAudioData(bytes);
+  }
+
+  async engineCore(): Promise<CoreExports> {
+    if (this.graph) return this.graph.core;
+    return instantiateCore((await this.engine()).module);
   }
 
   suspendWhenIdle(idle: () => boolean): void {

@@ -13,6 +13,7 @@ import { referenceTone, setString, setTuning, tune } from "./tuner";
 import { motionListen, resetMotion, watchMotion } from "./motion";
 import { midiConnect, midiDisconnect, midiPorts, setPedals } from "./midi";
 import { clearScore, loadSample, loadScore } from "./score";
+import { clearClick, clickShape, importClick, previewClick } from "./ownClick";
 import { gradeTap, start, stop, transport } from "./transport";
 import { recordPractice } from "./practice";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
@@ -85,6 +86,10 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   loadScore,
   loadSample,
   clearScore,
+  importClick,
+  clearClick,
+  previewClick,
+  clickShape,
   exportClick,
   backup,
   restore,

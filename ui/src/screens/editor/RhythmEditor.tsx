@@ -12,6 +12,7 @@ import { playingStep } from "../rhythm/StepRow";
 import { groupingText, parseGrouping } from "./groupingText";
 import { POLY_OFF, polyChoices } from "./polyChoices";
 import { ClickExport } from "./ClickExport";
+import { OwnClickSection } from "./OwnClickSection";
 import { PatternFileSection } from "./PatternFileSection";
 import { ScoreSection } from "./ScoreSection";
 import { TempoRoute } from "./TempoRoute";
@@ -123,6 +124,7 @@ export function RhythmEditor() {
         </button>
       </div>
 
+      <OwnClickSection />
       <ScoreSection />
       <PatternFileSection />
       {pattern.map.length > 0 ? <TempoRoute t={t} pattern={pattern} /> : null}
