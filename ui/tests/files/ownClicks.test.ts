@@ -184,7 +184,7 @@ describe("the studio's own click", () => {
     });
     return { studio, web };
   }
-  const file = (bytes: Uint8Array, name: string) => new File([bytes], name);
+  const file = (bytes: Uint8Array, name: string) => new File([Uint8Array.from(bytes)], name);
 
   test("the same file imported twice, under any name, is one key and one stored entry", async () => {
     const { studio } = studioWith();
