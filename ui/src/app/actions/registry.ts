@@ -14,6 +14,7 @@ import { motionListen, resetMotion, watchMotion } from "./motion";
 import { midiConnect, midiDisconnect, midiPorts, setPedals } from "./midi";
 import { clearScore, loadSample, loadScore } from "./score";
 import { clearClick, clickShape, importClick, previewClick } from "./ownClick";
+import { loadTrack, mixTrack, playTrack } from "./backingTrack";
 import { gradeTap, start, stop, transport } from "./transport";
 import { recordPractice } from "./practice";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
@@ -90,6 +91,9 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   clearClick,
   previewClick,
   clickShape,
+  loadTrack,
+  playTrack,
+  mixTrack,
   exportClick,
   backup,
   restore,
