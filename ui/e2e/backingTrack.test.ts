@@ -72,12 +72,12 @@ test("a track's tempo and first beat are found, and its fields and speed set wha
   await page.evaluate(() => {
     const sent: { frames: number; lengths: number[]; repeat: boolean }[] = [];
     Object.assign(window, { sentBacking: sent });
-    const post = MessagePort.prototype.postMessage;
+    const post = MessagePort.prototype.postMessage as (this: MessagePort, message: unknown, transfer: Transferable[]) => void;
     MessagePort.prototype.postMessage = function (this: MessagePort, message: unknown, transfer?: Transferable[]) {
       const backing = (message as { backing?: { frames: number; channels: Float32Array[]; repeat: boolean } } | null)?.backing;
       if (backing) sent.push({ frames: backing.frames, lengths: backing.channels.map((channel) => channel.length), repeat: backing.repeat });
-      return post.call(this, message, transfer ?? []);
-    } as typeof post;
+      post.call(this, message, transfer ?? []);
+    } as typeof MessagePort.prototype.postMessage;
   });
   const play = card.getByRole("button", { name: "Play · 120 BPM" });
   await play.click();
