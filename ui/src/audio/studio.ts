@@ -273,13 +273,8 @@ export class Studio {
   }
 
   /** Decodes a media file at the web host's rate (the one a backing track plays at). */
-  async decodeAudio(bytes: ArrayBuffer): Promise<AudioBuffer> {
-    await this.prepareWeb();
-    try {
-      return await this.web.decode(bytes);
-    } finally {
-      this.web.suspendWhenIdle(() => this.idle());
-    }
+  decodeAudio(bytes: ArrayBuffer): Promise<AudioBuffer> {
+    return this.web.decode(bytes);
   }
 
   /** The pattern playing now: the run's, or the setlist item's; null when stopped. */

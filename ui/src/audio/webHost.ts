@@ -51,7 +51,7 @@ export interface WebPlayback {
   mix(music: number, click: number): void;
   /** Sounds `clip` once at `gain` beside any run (after `ready`); `ended` follows once it is silent. */
   sound(clip: Float32Array, gain: number, ended: () => void): void;
-  /** Decodes a media file with the platform's decoder: at the context's rate after `ready`, else at 48 kHz. */
+  /** Decodes a media file with the platform's decoder at the rate the context plays at; needs no `ready`. */
   decode(bytes: ArrayBuffer): Promise<AudioBuffer>;
   /** An instance of the engine module on this thread, for work outside playback. */
   engineCore(): Promise<CoreExports>;
@@ -205,9 +205,23 @@ export class WebHost implements WebPlayback {
   }
 
   async decode(bytes: ArrayBuffer): Promise<AudioBuffer> {
-    // Decoding needs no running output: without one an offline context gives 48 kHz.
-    const context: BaseAudioContext = this.graph?.context ?? new OfflineAudioContext({ numberOfChannels: 1, length: 1, sampleRate: 48000 });
+    // A context that is not running yet may wait for a gesture to resume; an offline one at the
+    // output's rate decodes without it.
+    const context: BaseAudioContext = this.graph?.context ?? new OfflineAudioContext({ numberOfChannels: 1, length: 1, sampleRate: this.outputRate() });
     return context.decodeAudioData(bytes);
+  }
+
+  private probedRate = 0;
+
+  /** The rate a context gets on this output: the running one's, else a new one's, asked once. */
+  private outputRate(): number {
+    if (this.graph) return this.graph.context.sampleRate;
+    if (this.probedRate === 0) {
+      const probe = this.createContext();
+      this.probedRate = probe.sampleRate;
+      void probe.close();
+    }
+    return this.probedRate;
   }
 
   async engineCore(): Promise<CoreExports> {
