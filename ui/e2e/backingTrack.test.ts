@@ -37,6 +37,31 @@ function kicksWav(seconds: number, bpm: number, first: number): Buffer {
   return bytes;
 }
 
+/** A 16-bit mono WAV at 48 kHz of a steady chord: no pulse to find. */
+function chordWav(seconds: number): Buffer {
+  const rate = 48000;
+  const frames = Math.round(seconds * rate);
+  const bytes = Buffer.alloc(44 + 2 * frames);
+  bytes.write("RIFF", 0);
+  bytes.writeUInt32LE(36 + 2 * frames, 4);
+  bytes.write("WAVEfmt ", 8);
+  bytes.writeUInt32LE(16, 16);
+  bytes.writeUInt16LE(1, 20);
+  bytes.writeUInt16LE(1, 22);
+  bytes.writeUInt32LE(rate, 24);
+  bytes.writeUInt32LE(rate * 2, 28);
+  bytes.writeUInt16LE(2, 32);
+  bytes.writeUInt16LE(16, 34);
+  bytes.write("data", 36);
+  bytes.writeUInt32LE(2 * frames, 40);
+  for (let i = 0; i < frames; i += 1) {
+    const t = i / rate;
+    const v = 0.2 * (Math.sin(2 * Math.PI * 220 * t) + Math.sin(2 * Math.PI * 277.2 * t) + Math.sin(2 * Math.PI * 329.6 * t));
+    bytes.writeInt16LE(Math.round(32767 * v), 44 + 2 * i);
+  }
+  return bytes;
+}
+
 async function loadedCard(page: Page) {
   await page.click(".tabs .tab:has-text('Practice')");
   const card = page.locator(".backing-card");
@@ -116,6 +141,28 @@ test("starting a track turns the microphone off, unless headphones are set", asy
     await page.waitForFunction(() => !window.app.screen.run);
   }
   await page.evaluate(() => window.app.listen(false));
+  await page.close();
+});
+
+test("a track without pulse starts at the pattern's tempo; a section too long once slowed cannot be played", async () => {
+  const page = await openFrame(session);
+  await page.evaluate(() => window.app.patch({ bpm: 87 }));
+  await page.click(".tabs .tab:has-text('Practice')");
+  const card = page.locator(".backing-card");
+  await card.locator("input[type=file]").setInputFiles({ name: "drone.wav", mimeType: "audio/wav", buffer: chordWav(100) });
+  await card.locator(".backing-wave").waitFor();
+  expect(await card.getByText("BPM ≈").count()).toBe(0);
+  expect(await field(page, "BPM").inputValue()).toBe("87");
+  expect(await field(page, "First beat (s)").inputValue()).toBe("0");
+  // To the end of the track, 100 s, at half speed lasts 200 s.
+  await card.getByLabel("Loop").uncheck();
+  await card.locator(".backing-slider input").first().fill("0.5");
+  const rate = (await page.evaluate(() => window.app.webRate())) as number;
+  expect(await card.locator(".backing-long").textContent()).toBe(`Time ≤ ${Math.floor(Math.min(180, 1e7 / rate))} s`);
+  expect(await card.getByRole("button", { name: /^Play · / }).isDisabled()).toBe(true);
+  await card.locator(".backing-slider input").first().fill("1");
+  expect(await card.locator(".backing-long").count()).toBe(0);
+  expect(await card.getByRole("button", { name: "Play · 87 BPM" }).isDisabled()).toBe(false);
   await page.close();
 });
 
