@@ -108,6 +108,8 @@ test("a WAV imported twice is one key and one entry; the block shows it, plays i
   expect(await block.locator(".own-click-wave rect").count()).toBe(72);
   expect(await block.locator(".own-click-status").textContent()).toBe("This sound is included in .veltano files and backups of saved presets.");
 
+  await block.screenshot({ path: "test-results/own-click.png" });
+
   // Again under another name, awaited to its end: the same key, and still one entry.
   const again = [...stereoWav()];
   await page.evaluate((bytes) => window.app.importClick(new File([new Uint8Array(bytes)], "same sound.wav")), again);
