@@ -146,6 +146,41 @@ test("an AIFF is read by the strict reader; a file that is no sound shows the ge
   await page.close();
 });
 
+test("a click lost from the store says so until it is imported again", async () => {
+  const page = await openEditor();
+  const key = await page.evaluate(async (bytes) => {
+    await window.app.importClick(new File([new Uint8Array(bytes)], "blip.aiff"));
+    return window.app.pattern.sampleKey as string;
+  }, [...monoAiff()]);
+  await page.locator(".own-click-length").waitFor();
+  // The store loses the entry, and the editor opens again on the pattern.
+  await page.evaluate(
+    (key) =>
+      new Promise<void>((resolve, reject) => {
+        const request = indexedDB.open("veltano.scores");
+        request.onsuccess = () => {
+          const removal = request.result.transaction("scores", "readwrite").objectStore("scores").delete("pcm:" + key);
+          removal.onsuccess = () => {
+            request.result.close();
+            resolve();
+          };
+          removal.onerror = () => reject(removal.error);
+        };
+        request.onerror = () => reject(request.error);
+      }),
+    key,
+  );
+  await page.keyboard.press("Escape");
+  await page.click(".sound-bar button[aria-label='Rhythm editor']");
+  const status = page.locator(".own-click-status");
+  await page.waitForFunction(() => document.querySelector(".own-click-status")?.textContent === "Sound unavailable. Import it again or remove it.");
+  await importFile(page, "blip.aiff", monoAiff(), "audio/aiff");
+  await page.waitForFunction(() => document.querySelector(".own-click-status")?.textContent === "This sound is included in .veltano files and backups of saved presets.");
+  expect(await page.evaluate(() => window.app.pattern.sampleKey)).toBe(key);
+  expect(await status.count()).toBe(1);
+  await page.close();
+});
+
 test("a pattern whose click is not in the store says so and can still be cleared", async () => {
   const page = await openEditor();
   await page.evaluate(() => window.app.patch({ sampleKey: "ab".repeat(32), tracks: window.app.pattern.tracks.map((track) => ({ ...track, sound: 50 })) }));

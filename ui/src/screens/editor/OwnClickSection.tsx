@@ -7,30 +7,33 @@ import "./ownClickSection.css";
 
 const ACCEPTED = ".wav,.aif,.aiff,.aifc,audio/*";
 
-type Shown = { readonly key: string; readonly shape: ClickShape | null };
+type Shown = { readonly key: string; readonly imports: number; readonly shape: ClickShape | null };
 
 export function OwnClickSection() {
   const app = useApp();
   const { t, pattern } = app;
   const key = pattern.sampleKey ?? null;
+  // Importing a lost sound again brings back the same key: the block asks the store again after every import.
+  const [imports, setImports] = useState(0);
   const [shown, setShown] = useState<Shown | null>(null);
   useEffect(() => {
     if (!key) return;
     let current = true;
     void app.clickShape(key).then((shape) => {
-      if (current) setShown({ key, shape });
+      if (current) setShown({ key, imports, shape });
     });
     return () => {
       current = false;
     };
-  }, [key]);
+  }, [key, imports]);
   const choose = (event: Event) => {
     const input = event.currentTarget as HTMLInputElement;
     const file = input.files?.[0];
     input.value = "";
-    if (file) void app.importClick(file);
+    if (file) void app.importClick(file).then(() => setImports((count) => count + 1));
   };
   const busy = app.screen.run || app.screen.starting;
+  // The last answer for this key stays shown while the store is asked again.
   const shape = shown && shown.key === key ? shown.shape : undefined;
   return (
     <section class="own-click" aria-label={t.myClick}>
