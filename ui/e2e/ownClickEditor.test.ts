@@ -83,12 +83,12 @@ function storedClicks(page: Page): Promise<number> {
 async function openEditor(): Promise<Page> {
   const page = await openFrame(session);
   await page.click(".sound-bar button[aria-label='Rhythm editor']");
-  await page.waitForSelector(".own-click");
+  await page.waitForSelector(".own-click-import");
   return page;
 }
 
 const importFile = (page: Page, name: string, buffer: Buffer, mimeType = "audio/wav") =>
-  page.setInputFiles(".own-click input[type=file]", { name, mimeType, buffer });
+  page.setInputFiles(".own-click-import input[type=file]", { name, mimeType, buffer });
 
 test("a WAV imported twice is one key and one entry; the block shows it, plays it and clears it", async () => {
   const page = await openEditor();
