@@ -94,6 +94,13 @@ export interface AppOperations {
   loadScore(file: File): Promise<void>;
   loadSample(index: number): Promise<void>;
   clearScore(): void;
+  importClick(file: File): Promise<void>;
+  clearClick(): void;
+  previewClick(): Promise<void>;
+  clickShape(key: string): Promise<ClickShape | null>;
+  loadTrack(file: File, signal?: AbortSignal): Promise<BackingTrackState | null>;
+  playTrack(track: BackingTrackState, signal?: AbortSignal): Promise<boolean>;
+  mixTrack(level: number, click: number): void;
   exportClick(format: ClickFormat, bars: number): Promise<void>;
   backup(): Promise<void>;
   restore(file: Blob): Promise<void>;
@@ -131,6 +138,39 @@ export interface PracticeEnding {
   readonly backing: boolean;
   /** An assignment's run: what it completed and met. */
   readonly task?: TaskInfo;
+}
+
+/** A stored own click as the editor draws it: its length and its loudness in bars of 0..1. */
+export interface ClickShape {
+  readonly ms: number;
+  readonly bars: readonly number[];
+}
+
+/** A loaded backing track and what the card has set for it. */
+export interface BackingTrackState {
+  readonly name: string;
+  /** Decoded at the web host's rate `hz`; `duration` in seconds. */
+  readonly buffer: AudioBuffer;
+  readonly hz: number;
+  readonly duration: number;
+  /** 240 values 0..1. */
+  readonly peaks: readonly number[];
+  /** The tempo was found in the track (else `bpm` is the pattern's). */
+  readonly detected: boolean;
+  readonly bpm: number;
+  /** Seconds of the first beat. */
+  readonly first: number;
+  readonly confidence: number;
+  /** Start bar (0 first), bars per cycle, beats per bar. */
+  readonly from: number;
+  readonly bars: number;
+  readonly meter: number;
+  readonly loop: boolean;
+  /** 0.5..1.5. */
+  readonly speed: number;
+  /** Click and track levels, 0..1. */
+  readonly click: number;
+  readonly level: number;
 }
 
 /** The click of a pattern as rendered audio or as MIDI notes. */

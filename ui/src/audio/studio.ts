@@ -14,6 +14,7 @@ import { pitchFrameSamples } from "./engineExports";
 import { pageWasRestarted } from "./restartMark";
 import { audioFocusUnavailable, audioOutputUnavailable, NativeLink } from "./nativeLink";
 import { WebHost, type WebPlayback } from "./webHost";
+import { clickFileLimit, clickTextOfFile, encodeClick, invalidClick } from "./clickCore";
 import { Listening, type ListeningOptions } from "./listening/listening";
 import type { ListeningUpdate } from "./listening/updates";
 
@@ -68,6 +69,14 @@ const midiStop = 252;
 const backingClickShare = 0.42;
 const backingMusicShare = 0.56;
 
+const previewGain = 0.45;
+// Files the strict reader takes; anything else goes to the platform's decoder.
+const clickFileName = /\.(wav|aif|aiff|aifc)$/i;
+
+function startsWith(bytes: Uint8Array, tag: string): boolean {
+  return bytes.length >= 4 && [...tag].every((letter, i) => bytes[i] === letter.charCodeAt(0));
+}
+
 const patternLevel = (pattern: Pattern) => (pattern.mute ? 0 : pattern.volume);
 
 // The native MIDI clock follows whole steps only.
@@ -89,7 +98,7 @@ export class Studio {
   backing = false;
   startTime = 0;
   dropped = false;
-  /** Reference tones sounding now: the context stays awake for them. */
+  /** Reference tones and click previews sounding now: the context stays awake for them. */
   tones = 0;
 
   private beats = 0;
@@ -221,6 +230,55 @@ export class Studio {
       this.web.suspendWhenIdle(() => this.idle());
     });
     this.tones += 1;
+  }
+
+  /**
+   * Imports an own click from a WAV, AIFF or AIFC file (or anything the platform decodes) and
+   * keeps it; its key. Refused with "click" when too large or while a run starts or plays.
+   */
+  async sample(file: Blob & { readonly name?: string }): Promise<string> {
+    if (file.size > clickFileLimit || this.opening !== 0 || this.run !== 0) throw new Error("click");
+    const keep = this.services.keepClick;
+    if (!keep) throw new Error("click");
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const core = await this.web.engineCore();
+    let text: string;
+    if (startsWith(bytes, "RIFF") || startsWith(bytes, "FORM") || clickFileName.test(file.name ?? "")) text = clickTextOfFile(core, bytes);
+    else {
+      let decoded: AudioBuffer;
+      try {
+        decoded = await this.web.decode(bytes.buffer);
+      } catch {
+        throw new Error(invalidClick);
+      }
+      text = encodeClick(core, decoded.getChannelData(0), decoded.sampleRate);
+    }
+    return keep(text);
+  }
+
+  /** Plays the click stored under `key` once (not while a run starts or plays); fails when it cannot be loaded. */
+  async previewClick(key: string): Promise<void> {
+    if (this.opening !== 0 || this.run !== 0) return;
+    await this.prepareWeb();
+    const clip = (await this.services.ownClick?.(key, this.web.rate)) ?? null;
+    if (!clip) throw new Error(invalidClick);
+    if (this.opening !== 0 || this.run !== 0) return;
+    this.web.sound(clip, previewGain, () => {
+      this.tones -= 1;
+      this.web.suspendWhenIdle(() => this.idle());
+    });
+    this.tones += 1;
+  }
+
+  /** While a backing track plays, moves its level and the click's (0–1 each). */
+  mix(level: number, click: number): void {
+    if (!this.backing || this.run === 0) return;
+    this.web.mix(backingMusicShare * level, backingClickShare * click);
+  }
+
+  /** Decodes a media file at the web host's rate (the one a backing track plays at). */
+  decodeAudio(bytes: ArrayBuffer): Promise<AudioBuffer> {
+    return this.web.decode(bytes);
   }
 
   /** The pattern playing now: the run's, or the setlist item's; null when stopped. */

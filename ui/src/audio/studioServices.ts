@@ -19,4 +19,6 @@ export interface StudioServices {
   readonly midi?: MidiOutput | null;
   /** The user's own click stored under a key, as 8192 samples at `rate` (zero after the sound). */
   readonly ownClick?: (key: string, rate: number) => Promise<Float32Array | null>;
+  /** Keeps an own click text in the store; its key. */
+  readonly keepClick?: (text: string) => Promise<string>;
 }

@@ -11,6 +11,7 @@ import { playTone } from "./referenceTone";
 
 const idleDelayMs = 350;
 const volumeTimeConstant = 0.003;
+const mixTimeConstant = 0.004;
 const missingOutputLatency = 0.025;
 
 export interface WebHostOptions {
@@ -46,6 +47,14 @@ export interface WebPlayback {
   tone(frequency: number, ended: () => void): void;
   /** The pitch in Hz of a microphone frame at the context's rate, 0 for none or before `ready`. */
   pitch(frame: Float32Array): number;
+  /** Moves the click and music gains to these levels smoothly (a backing track's mix). */
+  mix(music: number, click: number): void;
+  /** Sounds `clip` once at `gain` beside any run (after `ready`); `ended` follows once it is silent. */
+  sound(clip: Float32Array, gain: number, ended: () => void): void;
+  /** Decodes a media file with the platform's decoder at the rate the context plays at; needs no `ready`. */
+  decode(bytes: ArrayBuffer): Promise<AudioBuffer>;
+  /** An instance of the engine module on this thread, for work outside playback. */
+  engineCore(): Promise<CoreExports>;
 }
 
 interface Graph {
@@ -166,6 +175,58 @@ export class WebHost implements WebPlayback {
   pitch(frame: Float32Array): number {
     const graph = this.graph;
     return graph ? detectPitch(graph.core, frame, graph.context.sampleRate) : 0;
+  }
+
+  mix(music: number, click: number): void {
+    const graph = this.graph;
+    if (!graph) return;
+    const now = graph.context.currentTime;
+    for (const [gain, level] of [[graph.music, music], [graph.click, click]] as const) {
+      gain.gain.cancelScheduledValues(now);
+      gain.gain.setTargetAtTime(level, now, mixTimeConstant);
+    }
+  }
+
+  sound(clip: Float32Array, gain: number, ended: () => void): void {
+    const graph = this.graph;
+    if (!graph) throw new Error("no audio context");
+    const context = graph.context;
+    const buffer = new AudioBuffer({ length: clip.length, numberOfChannels: 1, sampleRate: context.sampleRate });
+    buffer.getChannelData(0).set(clip);
+    const source = new AudioBufferSourceNode(context, { buffer });
+    const level = new GainNode(context, { gain });
+    source.connect(level).connect(context.destination);
+    source.onended = () => {
+      source.disconnect();
+      level.disconnect();
+      ended();
+    };
+    source.start();
+  }
+
+  async decode(bytes: ArrayBuffer): Promise<AudioBuffer> {
+    // A context that is not running yet may wait for a gesture to resume; an offline one at the
+    // output's rate decodes without it.
+    const context: BaseAudioContext = this.graph?.context ?? new OfflineAudioContext({ numberOfChannels: 1, length: 1, sampleRate: this.outputRate() });
+    return context.decodeAudioData(bytes);
+  }
+
+  private probedRate = 0;
+
+  /** The rate a context gets on this output: the running one's, else a new one's, asked once. */
+  private outputRate(): number {
+    if (this.graph) return this.graph.context.sampleRate;
+    if (this.probedRate === 0) {
+      const probe = this.createContext();
+      this.probedRate = probe.sampleRate;
+      void probe.close();
+    }
+    return this.probedRate;
+  }
+
+  async engineCore(): Promise<CoreExports> {
+    if (this.graph) return this.graph.core;
+    return instantiateCore((await this.engine()).module);
   }
 
   suspendWhenIdle(idle: () => boolean): void {

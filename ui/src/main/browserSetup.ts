@@ -10,7 +10,7 @@ import { Studio } from "../audio/studio";
 import { WebHost } from "../audio/webHost";
 import { loadEngine } from "../audio/engineLoader";
 import { exportDocument } from "../files/export";
-import { ownClickService } from "../files/ownClicks";
+import { ownClickService, storeClick } from "../files/ownClicks";
 import { initialPatternState } from "../model/patternState";
 import { loadPattern } from "../storage/currentPattern";
 import { loadPresets } from "../storage/presets";
@@ -72,7 +72,11 @@ export function browserSetup(): AppSetup {
       (built = new Studio({
         updates,
         web: new WebHost({ createContext: () => (webContext = new AudioContext({ latencyHint: "interactive" })) }),
-        services: { midi: midi?.pulses ?? null, ownClick: ownClickService(async () => (await loadEngine()).module) },
+        services: {
+          midi: midi?.pulses ?? null,
+          ownClick: ownClickService(async () => (await loadEngine()).module),
+          keepClick: storeClick,
+        },
       })),
   };
 }

@@ -90,6 +90,24 @@ export class RecordingWeb implements WebPlayback {
   tone(frequency: number, ended: () => void): void {
     this.tones.push({ frequency, end: ended });
   }
+  /** Levels of the backing track's mix, [music, click], in order. */
+  readonly mixes: (readonly [number, number])[] = [];
+  mix(music: number, click: number): void {
+    this.mixes.push([music, click]);
+  }
+  /** Sounds played beside the run, each with its gain and the call that ends it. */
+  readonly sounds: { readonly clip: Float32Array; readonly gain: number; readonly end: () => void }[] = [];
+  sound(clip: Float32Array, gain: number, ended: () => void): void {
+    this.sounds.push({ clip, gain, end: ended });
+  }
+  /** Node has no media decoder: every file is refused as the platform refuses what it cannot read. */
+  async decode(): Promise<AudioBuffer> {
+    throw new Error("EncodingError");
+  }
+  async engineCore(): Promise<CoreExports> {
+    this.core ??= newCore();
+    return this.core;
+  }
   /** Frames are read by the engine module at 48 kHz, as in a context at that rate. */
   private core: CoreExports | null = null;
   pitch(frame: Float32Array): number {

@@ -160,3 +160,75 @@ describe("own clicks in playback", () => {
     await expect(own.ownClip(module, "4".repeat(64), 48000)).rejects.toThrow("score missing");
   });
 });
+
+describe("the studio's own click", () => {
+  function studioWith(web = new RecordingWeb()) {
+    const studio = new Studio({
+      updates: () => undefined,
+      native: null,
+      web,
+      services: { ownClick: own.ownClickService(async () => module), keepClick: own.storeClick },
+    });
+    return { studio, web };
+  }
+  const file = (bytes: Uint8Array, name: string) => new File([Uint8Array.from(bytes)], name);
+
+  test("the same file imported twice, under any name, is one key and one stored entry", async () => {
+    const { studio } = studioWith();
+    const wav = toneWav(44100, 880);
+    const first = await studio.sample(file(wav, "snap.wav"));
+    // Read by its RIFF header, whatever the name says.
+    const second = await studio.sample(file(wav, "copy of snap"));
+    expect(second).toBe(first);
+    expect(await storedEntries()).toBe(1);
+    expect(await own.loadClick(first)).toBe(clickTextOfFile(newCore(), wav));
+  });
+
+  test("refusals: too large, while a run plays, and files neither the reader nor the decoder takes", async () => {
+    const { studio } = studioWith();
+    const big = new Uint8Array(3_000_001);
+    big.set(toneWav(48000, 500).subarray(0, 44));
+    await expect(studio.sample(file(big, "big.wav"))).rejects.toThrow("click");
+    // A .wav name goes to the strict reader even without its header; other files to the platform's decoder.
+    const junk = new TextEncoder().encode("ID3 not a sound at all");
+    await expect(studio.sample(file(junk, "song.WAV"))).rejects.toThrow("Invalid click sample");
+    await expect(studio.sample(file(junk, "song.mp3"))).rejects.toThrow("Invalid click sample");
+    expect(await studio.start(defaultPattern())).toBe(true);
+    await expect(studio.sample(file(toneWav(48000, 500), "a.wav"))).rejects.toThrow("click");
+    // Nothing refused was kept: the one entry is the click stored now.
+    await own.storeClick(clickTextOfFile(newCore(), toneWav(48000, 500)));
+    expect(await storedEntries()).toBe(1);
+  });
+
+  test("a preview sounds the stored clip once at 0.45, not during a run; a missing click fails it", async () => {
+    const { studio, web } = studioWith();
+    web.rate = 44100;
+    const key = await studio.sample(file(toneWav(48000, 700), "tone.aif.wav"));
+    await studio.previewClick(key);
+    expect(web.sounds).toHaveLength(1);
+    const played = web.sounds[0];
+    expect(played?.gain).toBe(0.45);
+    expect(Array.from(played?.clip ?? [])).toEqual(Array.from(own.clickClip(newCore(), await own.loadClick(key), 44100)));
+    expect(studio.tones).toBe(1);
+    played?.end();
+    expect(studio.tones).toBe(0);
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    await expect(studio.previewClick("5".repeat(64))).rejects.toThrow("Invalid click sample");
+    expect(await studio.start(defaultPattern())).toBe(true);
+    await studio.previewClick(key);
+    expect(web.sounds).toHaveLength(1);
+  });
+
+  test("the mix moves the shares of a playing backing track only", async () => {
+    const { studio, web } = studioWith();
+    studio.mix(1, 1);
+    expect(await studio.start(defaultPattern())).toBe(true);
+    studio.mix(1, 1);
+    expect(web.mixes).toEqual([]);
+    studio.stop();
+    const backing = { channels: [new Float32Array(4800)], frames: 4800, repeat: true, level: 0.82, click: 0.68 };
+    expect(await studio.start(defaultPattern(), { backing, offset: 0.08 })).toBe(true);
+    studio.mix(0.5, 0.25);
+    expect(web.mixes).toEqual([[0.56 * 0.5, 0.42 * 0.25]]);
+  });
+});

@@ -13,6 +13,8 @@ import { referenceTone, setString, setTuning, tune } from "./tuner";
 import { motionListen, resetMotion, watchMotion } from "./motion";
 import { midiConnect, midiDisconnect, midiPorts, setPedals } from "./midi";
 import { clearScore, loadSample, loadScore } from "./score";
+import { clearClick, clickShape, importClick, previewClick } from "./ownClick";
+import { loadTrack, mixTrack, playTrack } from "./backingTrack";
 import { gradeTap, start, stop, transport } from "./transport";
 import { recordPractice } from "./practice";
 import { enterFull, leaveFull, toggleFull, toggleMini } from "./windowModes";
@@ -86,6 +88,13 @@ export const appActions: { readonly [N in ActionName]: Action<N> } = {
   loadScore,
   loadSample,
   clearScore,
+  importClick,
+  clearClick,
+  previewClick,
+  clickShape,
+  loadTrack,
+  playTrack,
+  mixTrack,
   exportClick,
   backup,
   restore,

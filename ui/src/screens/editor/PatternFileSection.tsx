@@ -1,9 +1,11 @@
-// The editor's pattern files: a file brought in replaces the pattern, and the pattern is saved as one.
+// The editor's pattern files: a file brought in replaces the pattern, and the pattern is saved as
+// one; other imports of the editor may share the row.
+import type { ComponentChildren } from "preact";
 import { useApp } from "../appContext";
 
 const ACCEPTED = ".veltano,.json";
 
-export function PatternFileSection() {
+export function PatternFileSection(props: { children?: ComponentChildren }) {
   const app = useApp();
   const { t } = app;
   const choose = (event: Event) => {
@@ -14,6 +16,7 @@ export function PatternFileSection() {
   };
   return (
     <section class="pattern-file" aria-label={t.file}>
+      {props.children}
       <label class="file-button">
         <span>{t.file}</span>
         <input type="file" accept={ACCEPTED} onChange={choose} />

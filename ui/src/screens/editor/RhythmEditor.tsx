@@ -12,6 +12,7 @@ import { playingStep } from "../rhythm/StepRow";
 import { groupingText, parseGrouping } from "./groupingText";
 import { POLY_OFF, polyChoices } from "./polyChoices";
 import { ClickExport } from "./ClickExport";
+import { OwnClickBlock, OwnClickImport } from "./OwnClickSection";
 import { PatternFileSection } from "./PatternFileSection";
 import { ScoreSection } from "./ScoreSection";
 import { TempoRoute } from "./TempoRoute";
@@ -31,6 +32,8 @@ export function RhythmEditor() {
   const [draft, setDraft] = useState({ text: shownGrouping, over: shownGrouping });
   const text = draft.over === shownGrouping ? draft.text : shownGrouping;
   const [copied, setCopied] = useState<Track | null>(null);
+  const [clickImports, setClickImports] = useState(0);
+  const imports = { count: clickImports, imported: () => setClickImports((count) => count + 1) };
   const parsed = parseGrouping(text);
   const playing = playingStep(screen);
   const steps = pattern.tracks[0]?.steps.length ?? 0;
@@ -124,7 +127,10 @@ export function RhythmEditor() {
       </div>
 
       <ScoreSection />
-      <PatternFileSection />
+      <PatternFileSection>
+        <OwnClickImport imports={imports} />
+      </PatternFileSection>
+      <OwnClickBlock imports={imports} />
       {pattern.map.length > 0 ? <TempoRoute t={t} pattern={pattern} /> : null}
 
       <ClickExport />

@@ -2,6 +2,7 @@
 // assignment and the library.
 import { useApp } from "../appContext";
 import { AssignmentCard } from "./AssignmentCard";
+import { BackingTrackCard } from "./BackingTrackCard";
 import { CoachCard } from "./CoachCard";
 import { ExerciseView } from "./ExerciseView";
 import { IntervalsCard } from "./IntervalsCard";
@@ -28,6 +29,7 @@ export function PracticeTab() {
         <IntervalsCard />
         <AssignmentCard />
         <LibraryCard />
+        <BackingTrackCard />
       </div>
     </div>
   );
