@@ -5,6 +5,7 @@ import type { Page } from "playwright-core";
 import { expect, test } from "vitest";
 import { openFrame } from "./frameSession";
 import { fileSession } from "./session";
+import { wavFile } from "../tests/audio/wavFile";
 
 const session = fileSession("sources", {
   args: ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream", "--autoplay-policy=no-user-gesture-required"],
@@ -14,52 +15,28 @@ const session = fileSession("sources", {
 function kicksWav(seconds: number, bpm: number, first: number): Buffer {
   const rate = 48000;
   const frames = Math.round(seconds * rate);
-  const bytes = Buffer.alloc(44 + 2 * frames);
-  bytes.write("RIFF", 0);
-  bytes.writeUInt32LE(36 + 2 * frames, 4);
-  bytes.write("WAVEfmt ", 8);
-  bytes.writeUInt32LE(16, 16);
-  bytes.writeUInt16LE(1, 20);
-  bytes.writeUInt16LE(1, 22);
-  bytes.writeUInt32LE(rate, 24);
-  bytes.writeUInt32LE(rate * 2, 28);
-  bytes.writeUInt16LE(2, 32);
-  bytes.writeUInt16LE(16, 34);
-  bytes.write("data", 36);
-  bytes.writeUInt32LE(2 * frames, 40);
+  const samples = new Int16Array(frames);
   const beat = 60 / bpm;
   for (let i = 0; i < frames; i += 1) {
     const t = i / rate;
     const since = t < first ? -1 : (t - first) % beat;
     const kick = since >= 0 ? Math.exp(-since * 40) * Math.sin(2 * Math.PI * 70 * since) : 0;
-    bytes.writeInt16LE(Math.round(32767 * (0.7 * kick + 0.08 * Math.sin(2 * Math.PI * 330 * t))), 44 + 2 * i);
+    samples[i] = Math.round(32767 * (0.7 * kick + 0.08 * Math.sin(2 * Math.PI * 330 * t)));
   }
-  return bytes;
+  return wavFile(samples, rate);
 }
 
 /** A 16-bit mono WAV at 48 kHz of a steady chord: no pulse to find. */
 function chordWav(seconds: number): Buffer {
   const rate = 48000;
   const frames = Math.round(seconds * rate);
-  const bytes = Buffer.alloc(44 + 2 * frames);
-  bytes.write("RIFF", 0);
-  bytes.writeUInt32LE(36 + 2 * frames, 4);
-  bytes.write("WAVEfmt ", 8);
-  bytes.writeUInt32LE(16, 16);
-  bytes.writeUInt16LE(1, 20);
-  bytes.writeUInt16LE(1, 22);
-  bytes.writeUInt32LE(rate, 24);
-  bytes.writeUInt32LE(rate * 2, 28);
-  bytes.writeUInt16LE(2, 32);
-  bytes.writeUInt16LE(16, 34);
-  bytes.write("data", 36);
-  bytes.writeUInt32LE(2 * frames, 40);
+  const samples = new Int16Array(frames);
   for (let i = 0; i < frames; i += 1) {
     const t = i / rate;
     const v = 0.2 * (Math.sin(2 * Math.PI * 220 * t) + Math.sin(2 * Math.PI * 277.2 * t) + Math.sin(2 * Math.PI * 329.6 * t));
-    bytes.writeInt16LE(Math.round(32767 * v), 44 + 2 * i);
+    samples[i] = Math.round(32767 * v);
   }
-  return bytes;
+  return wavFile(samples, rate);
 }
 
 async function loadedCard(page: Page) {

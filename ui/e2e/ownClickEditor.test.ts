@@ -5,6 +5,7 @@ import type { Page } from "playwright-core";
 import { expect, test } from "vitest";
 import { openFrame } from "./frameSession";
 import { fileSession } from "./session";
+import { wavFile } from "../tests/audio/wavFile";
 
 const session = fileSession("sources");
 
@@ -12,27 +13,14 @@ const session = fileSession("sources");
 function stereoWav(): Buffer {
   const rate = 44100;
   const frames = Math.round(rate * 0.3);
-  const data = 4 * frames;
-  const bytes = Buffer.alloc(44 + data);
-  bytes.write("RIFF", 0);
-  bytes.writeUInt32LE(36 + data, 4);
-  bytes.write("WAVEfmt ", 8);
-  bytes.writeUInt32LE(16, 16);
-  bytes.writeUInt16LE(1, 20);
-  bytes.writeUInt16LE(2, 22);
-  bytes.writeUInt32LE(rate, 24);
-  bytes.writeUInt32LE(rate * 4, 28);
-  bytes.writeUInt16LE(4, 32);
-  bytes.writeUInt16LE(16, 34);
-  bytes.write("data", 36);
-  bytes.writeUInt32LE(data, 40);
+  const samples = new Int16Array(2 * frames);
   const silent = Math.round(rate * 0.02);
   for (let i = silent; i < frames; i += 1) {
     const v = Math.round(16000 * Math.exp(-(i - silent) / 3000) * Math.sin((2 * Math.PI * 800 * (i - silent)) / rate));
-    bytes.writeInt16LE(v, 44 + 4 * i);
-    bytes.writeInt16LE(v, 46 + 4 * i);
+    samples[2 * i] = v;
+    samples[2 * i + 1] = v;
   }
-  return bytes;
+  return wavFile(samples, rate, 2);
 }
 
 /** A mono 16-bit AIFF at 48 kHz of 40 ms, big-endian. */
