@@ -97,6 +97,7 @@ class App:
         # Without a runtime folder PulseAudio's client library makes one in /tmp that outlives the run.
         if not env.get("PULSE_RUNTIME_PATH") and not env.get("XDG_RUNTIME_DIR"):
             env["PULSE_RUNTIME_PATH"] = os.path.join(data_home, "pulse-runtime")
+        self.data_home = data_home
         self.log = open(os.path.join(data_home, log_name), "a")
         self.driver = Driver(BINARY, ["--automation", *extra_args], env, self.log)
         self.driver.navigate(ENTRY)
@@ -104,6 +105,28 @@ class App:
     def close(self):
         self.driver.quit()
         self.log.close()
+        # The web view's helpers (its web process, GStreamer's plugin scanner) can outlive the
+        # application for a moment and still write into the data folder; they carry its path in
+        # their environment. Waiting for them lets the folder be removed for good.
+        deadline = time.monotonic() + 10
+        while users_of(self.data_home) and time.monotonic() < deadline:
+            time.sleep(0.05)
+
+
+def users_of(folder):
+    """The processes whose environment names `folder`."""
+    marker = os.fsencode(folder)
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                if marker in environ.read():
+                    found.append(int(entry))
+        except OSError:
+            continue
+    return found
 
 
 class DesktopApp(unittest.TestCase):
