@@ -177,6 +177,9 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
   g_signal_connect(view_, "script-dialog", G_CALLBACK(&DesktopShell::on_script_dialog), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&DesktopShell::on_web_process_terminated), this);
   watch_ = std::make_unique<WebProcessWatch>(view_, [this] {
+    // A page still loading waits on its files and its start, on a slow or saturated machine for
+    // seconds, and one lost before it finished would stay down: only a loaded page is restarted.
+    if (!page_finished_) return;
     std::fprintf(stderr, "veltano: the web view stopped answering; its page is restarted\n");
     webkit_web_view_terminate_web_process(view_);
   });
