@@ -106,23 +106,30 @@ class App:
         self.driver.quit()
         self.log.close()
         # The web view's helpers (its web process, GStreamer's plugin scanner) can outlive the
-        # application for a moment and still write into the data folder; they carry its path in
-        # their environment. Waiting for them lets the folder be removed for good.
-        deadline = time.monotonic() + 10
-        while users_of(self.data_home) and time.monotonic() < deadline:
-            time.sleep(0.05)
+        # application and still write into the data folder; they carry the cache folder the
+        # application was given in their environment. One stuck in its media stack lingers for
+        # about 10 s, so after a moment what is left is ended, and the folder can go for good.
+        for ending in (None, signal.SIGKILL):
+            for pid in helpers_of(self.data_home) if ending else ():
+                try:
+                    os.kill(pid, ending)
+                except ProcessLookupError:
+                    pass
+            deadline = time.monotonic() + 2
+            while helpers_of(self.data_home) and time.monotonic() < deadline:
+                time.sleep(0.05)
 
 
-def users_of(folder):
-    """The processes whose environment names `folder`."""
-    marker = os.fsencode(folder)
+def helpers_of(data_home):
+    """The processes started with the application's cache folder under `data_home`."""
+    marker = b"XDG_CACHE_HOME=" + os.fsencode(os.path.join(data_home, "cache")) + b"\0"
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open(f"/proc/{entry}/environ", "rb") as environ:
-                if marker in environ.read():
+                if marker in environ.read() + b"\0":
                     found.append(int(entry))
         except OSError:
             continue
