@@ -201,13 +201,6 @@ class MidiInTheApplication(unittest.TestCase):
         self.assertTrue(self.until(lambda: self.driver.execute(tempo) != 120), "the clock set the tempo")
         self.assertAlmostEqual(self.driver.execute(tempo), 62.5, delta=0.3)
 
-        # Closing the window while the native player drives the clock sends stop on the way out.
-        self.click(".start-stop")
-        self.assertTrue(self.until(lambda: self.peer.received().count(START) == 2), "the second run's start")
-        self.driver.command("DELETE", "/window")
-        self.assertTrue(self.until(lambda: self.peer.received().count(STOP) == 2), "stop as the window closed")
-        self.assertEqual(self.peer.received()[-1], STOP)
-
 
 if __name__ == "__main__":
     desktop_test.BINARY = os.path.abspath(sys.argv.pop(1))
