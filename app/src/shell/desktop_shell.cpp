@@ -179,7 +179,7 @@ DesktopShell::DesktopShell(const EmbeddedContext& embedded, ShellOptions options
   watch_ = std::make_unique<WebProcessWatch>(view_, [this] {
     // A page still loading waits on its files and its start, on a slow or saturated machine for
     // seconds, and one lost before it finished would stay down: only a loaded page is restarted.
-    if (!page_finished_) return;
+    if (page_loading_ || !page_finished_) return;
     std::fprintf(stderr, "veltano: the web view stopped answering; its page is restarted\n");
     webkit_web_view_terminate_web_process(view_);
   });
@@ -224,6 +224,7 @@ void DesktopShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
   auto& shell = *static_cast<DesktopShell*>(self);
   if (event == WEBKIT_LOAD_FINISHED) {
     shell.page_finished_ = true;
+    shell.page_loading_ = false;
     // A reload does not open the file again.
     if (shell.opened_note_) {
       webkit_user_content_manager_remove_script(shell.content_, shell.opened_note_);
@@ -237,6 +238,7 @@ void DesktopShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
     }
   }
   if (event != WEBKIT_LOAD_STARTED) return;
+  shell.page_loading_ = true;
   shell.bridge_->page_started();
   if (shell.hooks_.page_started) shell.hooks_.page_started();
 }

@@ -92,6 +92,7 @@ class DesktopShell {
   // Marks the page loaded after a stuck or lost web process, until that load finishes.
   WebKitUserScript* restart_mark_ = nullptr;
   bool page_finished_ = false;  // the page loaded since the last restart
+  bool page_loading_ = false;   // a load has started and not yet finished
 };
 
 }  // namespace veltano::shell
