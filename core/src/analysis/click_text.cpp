@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "lib/conversions.h"
+
 namespace veltano::analysis {
 namespace {
 
@@ -14,9 +16,6 @@ constexpr double kQuietest = 1.0 / 32768;
 constexpr double kLeadingQuiet = 0.003;
 constexpr size_t kFade = 64;
 
-double round_half_away(double x) {
-  return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5);
-}
 
 size_t base64(std::span<const uint8_t> bytes, std::span<char> text) {
   size_t n = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/portable_math.h"
+#include "lib/conversions.h"
 
 namespace veltano::analysis {
 namespace {
@@ -23,9 +24,6 @@ constexpr size_t kPhaseAnchors = 80;
 constexpr int kFitRounds = 3;
 constexpr double kMinConfidence = 0.35;
 
-double round_half_away(double x) {
-  return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5);
-}
 
 double tempo_of_bin(size_t b) {
   return static_cast<double>(400 + b) / 10;

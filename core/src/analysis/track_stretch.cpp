@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/portable_math.h"
+#include "lib/conversions.h"
 
 namespace veltano::analysis {
 namespace {
@@ -13,9 +14,6 @@ constexpr double kWindowSeconds = 0.024;
 constexpr double kSearchSeconds = 0.011;
 constexpr double kDriftPenalty = 0.04;
 
-double round_half_away(double x) {
-  return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5);
-}
 
 // Normalised cross-correlation of the input from s with the output from a, every `step` samples.
 double similarity(std::span<const float> in, size_t s, std::span<const float> out, size_t a,
